@@ -1,0 +1,64 @@
+#include "cli/error.h"
+
+#include <cstdio>
+
+#include "json/escape.h"
+
+namespace nuvracli {
+
+namespace {
+
+constexpr Msg kErrorLabel{"错误", "Error"};
+constexpr Msg kCauseLabel{"原因", "Cause"};
+
+std::string text_report(const CliError& error) {
+    std::string out = fmt::format("{}: {}\n", tr(kErrorLabel), error.message);
+    for (const auto& cause : error.causes) out += fmt::format("  {}: {}\n", tr(kCauseLabel), cause);
+    return out;
+}
+
+std::string json_report(const CliError& error) {
+    std::string out = "{\n  \"cause\": ";
+    if (error.causes.empty()) {
+        out += "null";
+    } else {
+        out += "[";
+        for (size_t i = 0; i < error.causes.size(); ++i) {
+            out += i == 0 ? "\n    " : ",\n    ";
+            json::append_string(out, error.causes[i]);
+        }
+        out += "\n  ]";
+    }
+    out += ",\n  \"message\": ";
+    json::append_string(out, error.message);
+    out += ",\n  \"status\": \"error\"\n}\n";
+    return out;
+}
+
+}  // namespace
+
+CliError CliError::wrap(std::string context) && {
+    std::vector<std::string> chain;
+    chain.reserve(causes.size() + 1);
+    chain.push_back(std::move(message));
+    for (auto& cause : causes) chain.push_back(std::move(cause));
+    return CliError{std::move(context), std::move(chain)};
+}
+
+std::vector<std::string> CliError::chain() const {
+    std::vector<std::string> all{message};
+    all.insert(all.end(), causes.begin(), causes.end());
+    return all;
+}
+
+std::string format_error_report(const CliError& error, bool text_mode) {
+    return text_mode ? text_report(error) : json_report(error);
+}
+
+void print_error(const CliError& error, bool text_mode) {
+    std::string report = format_error_report(error, text_mode);
+    std::fwrite(report.data(), 1, report.size(), stderr);
+    std::fflush(stderr);
+}
+
+}  // namespace nuvracli

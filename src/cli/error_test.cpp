@@ -1,0 +1,48 @@
+#include "cli/error.h"
+
+#include <gtest/gtest.h>
+
+namespace nuvracli {
+namespace {
+
+TEST(CliError, WrapKeepsTheOldChainBeneathTheContext) {
+    CliError inner{"error decoding response body", {"missing field `id` at line 1 column 2"}};
+    CliError outer = std::move(inner).wrap("Failed to parse location response");
+    EXPECT_EQ(outer.chain(), (std::vector<std::string>{"Failed to parse location response",
+                                                       "error decoding response body",
+                                                       "missing field `id` at line 1 column 2"}));
+}
+
+struct ReportCase {
+    const char* name;
+    CliError error;
+    bool text_mode;
+    const char* expected;
+};
+
+class ErrorReport : public testing::TestWithParam<ReportCase> {};
+
+TEST_P(ErrorReport, IsExact) {
+    EXPECT_EQ(format_error_report(GetParam().error, GetParam().text_mode), GetParam().expected);
+}
+
+// The process language is English here: tests run without a Chinese locale (see CMake).
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ErrorReport,
+    testing::Values(
+        ReportCase{"OneEntryText", {"Resource not found: ", {}}, true, "Error: Resource not found: \n"},
+        ReportCase{"OneEntryJson", {"boom", {}}, false,
+                   "{\n  \"cause\": null,\n  \"message\": \"boom\",\n  \"status\": \"error\"\n}\n"},
+        ReportCase{"ThreeEntriesText", {"Failed to parse location response", {"error decoding response body", "expected value at line 1 column 1"}}, true,
+                   "Error: Failed to parse location response\n"
+                   "  Cause: error decoding response body\n"
+                   "  Cause: expected value at line 1 column 1\n"},
+        ReportCase{"ThreeEntriesJson", {"ctx", {"a", "b"}}, false,
+                   "{\n  \"cause\": [\n    \"a\",\n    \"b\"\n  ],\n  \"message\": \"ctx\",\n  \"status\": \"error\"\n}\n"},
+        ReportCase{"QuoteAndNewlineText", {"say \"hi\"\nnow", {}}, true, "Error: say \"hi\"\nnow\n"},
+        ReportCase{"QuoteAndNewlineJson", {"say \"hi\"\nnow", {"tab\there"}}, false,
+                   "{\n  \"cause\": [\n    \"tab\\there\"\n  ],\n  \"message\": \"say \\\"hi\\\"\\nnow\",\n  \"status\": \"error\"\n}\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace nuvracli

@@ -1,0 +1,41 @@
+#include "cli/language.h"
+
+#include <cstdlib>
+#include <mutex>
+
+namespace nuvracli {
+
+std::string preferred_language_tag(const EnvLookup& getenv) {
+    if (auto language = getenv("LANGUAGE"); language && !language->empty()) {
+        std::string first = language->substr(0, language->find(':'));
+        if (!first.empty()) return first;
+    }
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        if (auto value = getenv(name); value && !value->empty()) return *value;
+    }
+    return {};
+}
+
+bool tag_is_english(std::string_view tag) { return !tag.starts_with("zh"); }
+
+namespace {
+
+bool detect_language() {
+    auto from_process = [](const char* name) -> std::optional<std::string> {
+        const char* value = std::getenv(name);
+        if (value == nullptr) return std::nullopt;
+        return std::string(value);
+    };
+    return tag_is_english(preferred_language_tag(from_process));
+}
+
+}  // namespace
+
+bool is_english() {
+    static std::once_flag decided;
+    static bool english = true;
+    std::call_once(decided, [] { english = detect_language(); });
+    return english;
+}
+
+}  // namespace nuvracli

@@ -1,0 +1,22 @@
+// The message language of the run: decided once, lazily, from the locale environment.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace nuvracli {
+
+// True when this run speaks English; the first call decides for the whole process.
+bool is_english();
+
+// The first preferred language tag from the environment: the first entry of LANGUAGE,
+// else LC_ALL, LC_MESSAGES, LANG (the first that is set and not empty).
+using EnvLookup = std::function<std::optional<std::string>(const char*)>;
+std::string preferred_language_tag(const EnvLookup& getenv);
+
+// Chinese exactly when the tag begins with the two bytes "zh".
+bool tag_is_english(std::string_view tag);
+
+}  // namespace nuvracli
