@@ -1,0 +1,97 @@
+// A strict JSON pull reader over a text it never copies, with serde-style messages and positions.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "json/value.h"
+
+namespace nuvracli::json {
+
+// A read failure: its text is "{message} at line {line} column {column}".
+struct Error {
+    std::string message;
+    size_t line = 0;
+    size_t column = 0;
+
+    std::string text() const;
+};
+
+template <class T>
+using Parse = std::expected<T, Error>;
+
+enum class Kind { Null, Bool, Number, String, Array, Object };
+
+// Positions: lines are 1-based and only "\n" starts one; the column counts bytes on the current line.
+// `error_here` reports the column of the last byte consumed (0 right after a newline or at the start);
+// `error_at_next` the column of the next byte (the end of the input when there is none).
+//
+// Every typed read skips white space first. A value of another kind than the one asked for is an
+// "invalid type: {found}, expected {expected}" error, where found is "null", "boolean `true`",
+// "integer `5`", "floating point `1.5`", "string \"abc\"", "sequence" or "map": a scalar is read whole
+// first (so its own syntax errors win and the position is after it); '[' and '{' are not consumed.
+// Arrays and objects nested deeper than 127 levels fail with "recursion limit exceeded".
+class Reader {
+public:
+    explicit Reader(std::string_view input);
+
+    // The kind of the next value. At the end of input: "EOF while parsing a value";
+    // a byte that starts no value: "expected value".
+    Parse<Kind> peek_kind();
+
+    // Consumes a null when one is next and says so; anything else is left unread.
+    Parse<bool> consume_null();
+
+    Parse<std::string> read_string(std::string_view expected = "a string");
+    Parse<bool> read_bool(std::string_view expected = "a boolean");
+    // Integers out of range: "invalid value: integer `{}`, expected i32" (or i64).
+    Parse<int32_t> read_i32();
+    Parse<int64_t> read_i64();
+    // Any number, integer or not.
+    Parse<double> read_f64();
+    Parse<float> read_f32();
+
+    // Any value, kept as read; or skipped (still checked for syntax).
+    Parse<Value> read_value();
+    Parse<void> skip_value();
+
+    // Reads the next value only to describe it in an "invalid type" error (see above).
+    Error invalid_type(std::string_view expected);
+
+    // Objects: begin_object consumes '{'. next_key gives the next key (the separator before it
+    // consumed, the ':' after it not yet), or nullopt at '}' (not consumed). `first` is the caller's
+    // per-object state, true before the first key. The view lives until the next read.
+    // colon consumes the ':' before a member's value; end_object consumes the '}'.
+    Parse<void> begin_object();
+    Parse<std::optional<std::string_view>> next_key(bool& first);
+    Parse<void> colon();
+    Parse<void> end_object();
+
+    // Arrays: begin_array consumes '['. next_element is true when an element follows (the separator
+    // before it consumed), false at ']' (not consumed). end_array consumes the ']'; when more elements
+    // follow instead it fails with "trailing characters" ("trailing comma" for ",]").
+    Parse<void> begin_array();
+    Parse<bool> next_element(bool& first);
+    Parse<void> end_array();
+
+    // After the top-level value: only white space may follow, else "trailing characters".
+    Parse<void> finish();
+
+    Error error_here(std::string message) const;
+    Error error_at_next(std::string message) const;
+
+private:
+    std::string_view input_;
+    size_t pos_ = 0;
+    int remaining_depth_ = 128;
+    std::string scratch_;
+};
+
+// Reads a whole text as one value with only white space around it.
+Parse<Value> parse(std::string_view text);
+
+}  // namespace nuvracli::json
