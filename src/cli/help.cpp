@@ -53,7 +53,9 @@ Rows argument_rows(const CommandSpec& command) {
 
 Rows option_rows(const CommandPath& path) {
     Rows rows;
-    for (const ArgSpec* arg : options_in_scope(path)) rows.emplace_back(option_left_column(*arg), help_with_default(*arg));
+    for (const ArgSpec* arg : options_in_scope(path)) {
+        rows.emplace_back(option_left_column(*arg), help_with_default(*arg));
+    }
     return rows;
 }
 

@@ -214,7 +214,9 @@ private:
             ++level.positionals_taken;
             return store_text(*slot, word);
         }
-        if (!options_ended_ && command.needs_subcommand()) return fail(fmt::format("unrecognized subcommand '{}'", word));
+        if (!options_ended_ && command.needs_subcommand()) {
+            return fail(fmt::format("unrecognized subcommand '{}'", word));
+        }
         return fail(fmt::format("unexpected argument '{}' found", word));
     }
 
@@ -252,14 +254,18 @@ private:
     Step finish() {
         const CommandSpec& command = path_.current();
         if (command.needs_subcommand()) {
-            if (!levels_.back().received) return std::unexpected(UsageError{render_help(path_), kUsageExitStatus, false});
+            if (!levels_.back().received) {
+                return std::unexpected(UsageError{render_help(path_), kUsageExitStatus, false});
+            }
             return fail(fmt::format("'{}' requires a subcommand but one was not provided\n  [subcommands: {}]",
                                     command_name(path_), subcommand_list(command)));
         }
         std::string missing;
         for (const Level& level : levels_) {
             for (const ArgSpec& arg : level.matches->command->args) {
-                if (arg.presence == Presence::Required && !level.matches->slot(arg)) missing += "\n  " + display_name(arg);
+                if (arg.presence == Presence::Required && !level.matches->slot(arg)) {
+                    missing += "\n  " + display_name(arg);
+                }
             }
         }
         if (!missing.empty()) return fail("the following required arguments were not provided:" + missing);
