@@ -115,7 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedCase{{"box", "get", "\xff"}, "error: invalid UTF-8 was detected in one or more arguments"},
         RejectedCase{{"config", "set", "--server", "\xc3\x28"},
                      "error: invalid UTF-8 was detected in one or more arguments"},
-        // A surrogate half is not valid UTF-8 either.
+        // Neither an overlong form nor a surrogate half is valid UTF-8.
+        RejectedCase{{"config", "set", "--server=\xc0\x80"},
+                     "error: invalid UTF-8 was detected in one or more arguments"},
         RejectedCase{{"config", "set", "--server=\xed\xa0\x80"},
                      "error: invalid UTF-8 was detected in one or more arguments"},
         RejectedCase{{"box", "list", "--all=yes"},
