@@ -1,1 +1,64 @@
-int main() { return 0; }
+// Process entry: start the runtime, match the command line, run the command, set the exit status.
+#include <csignal>
+#include <cstdio>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include <curl/curl.h>
+#include <fmt/format.h>
+
+#include "cli/commands.h"
+#include "cli/error.h"
+#include "cli/parser.h"
+#include "cli/run.h"
+#include "cli/tree.h"
+#include "output/print.h"
+
+namespace {
+
+using namespace nuvracli;
+
+constexpr int kFailureExitStatus = 1;
+
+int print_usage(const UsageError& usage) {
+    if (!usage.to_stdout) {
+        std::fwrite(usage.text.data(), 1, usage.text.size(), stderr);
+        return usage.exit_status;
+    }
+    if (auto written = write_stdout(usage.text); !written) {
+        print_error(written.error(), true);
+        return kFailureExitStatus;
+    }
+    return usage.exit_status;
+}
+
+int run_command_line(std::span<const std::string_view> args) {
+    const CommandSpec& tree = cli_definition();
+    auto matches = match_command_line(tree, args);
+    if (!matches) return print_usage(matches.error());
+    auto cli = cli_from_matches(*matches);
+    if (!cli) return print_usage(usage_error(tree, args, cli.error().message));
+    const OutputMode text_mode = !cli->json;
+    if (auto status = run(std::move(cli->command), text_mode); !status) {
+        print_error(status.error(), text_mode);
+        return kFailureExitStatus;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A reader that goes away must turn into a failed write, never a killed process.
+    std::signal(SIGPIPE, SIG_IGN);
+    // libcurl's global state is the program's runtime: the HTTP layer needs it for every request.
+    if (CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT); code != CURLE_OK) {
+        fmt::print(stderr, "Failed building the Runtime: {}\n", curl_easy_strerror(code));
+        return kFailureExitStatus;
+    }
+    std::vector<std::string_view> args(argv, argv + argc);
+    int status = run_command_line(args);
+    curl_global_cleanup();
+    return status;
+}

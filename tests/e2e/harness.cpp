@@ -1,0 +1,174 @@
+#include "e2e/harness.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+
+namespace nuvracli::e2e {
+
+namespace {
+
+constexpr auto kRunTimeLimit = std::chrono::seconds(60);
+constexpr const char* kPassedThrough[] = {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"};
+
+// The harness itself could not do its part: the test fails, with the system's reason.
+void report_setup_failure(const char* what, int error) {
+    ADD_FAILURE() << "end-to-end harness: " << what << ": " << std::strerror(error);
+}
+
+std::optional<std::string> parent_variable(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+}
+
+Env with_defaults(const Env& env, const std::string& home) {
+    Env all{{"HOME", home}, {"PATH", parent_variable("PATH").value_or("/usr/bin:/bin")}, {"LANG", "en_US.UTF-8"}};
+    for (const char* name : kPassedThrough) {
+        if (auto value = parent_variable(name)) all[name] = *value;
+    }
+    for (const auto& [name, value] : env) all[name] = value;
+    return all;
+}
+
+// NUL-terminated pointer arrays over strings that outlive them.
+std::vector<char*> c_strings(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (std::string& text : texts) pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+class Pipe {
+public:
+    Pipe() {
+        if (pipe2(fds_.data(), O_CLOEXEC) != 0) report_setup_failure("pipe2", errno);
+    }
+    ~Pipe() {
+        close_read();
+        close_write();
+    }
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+
+    int read_end() const { return fds_[0]; }
+    int write_end() const { return fds_[1]; }
+    void close_read() { close_end(0); }
+    void close_write() { close_end(1); }
+
+private:
+    void close_end(size_t end) {
+        if (fds_[end] >= 0) close(fds_[end]);
+        fds_[end] = -1;
+    }
+
+    std::array<int, 2> fds_{-1, -1};
+};
+
+// Reads both pipes until the child has closed them (or the time limit kills it).
+void drain(pid_t child, Pipe& out, Pipe& err, RunResult& result) {
+    auto deadline = std::chrono::steady_clock::now() + kRunTimeLimit;
+    std::array<std::pair<Pipe*, std::string*>, 2> streams{{{&out, &result.out}, {&err, &result.err}}};
+    while (out.read_end() >= 0 || err.read_end() >= 0) {
+        std::array<pollfd, 2> polled{{{out.read_end(), POLLIN, 0}, {err.read_end(), POLLIN, 0}}};
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        int ready = poll(polled.data(), polled.size(), static_cast<int>(std::max<int64_t>(left.count(), 0)));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0) {
+            report_setup_failure("poll", errno);
+            kill(child, SIGKILL);
+            return;
+        }
+        if (ready == 0) {
+            kill(child, SIGKILL);
+            deadline += kRunTimeLimit;
+            continue;
+        }
+        for (size_t i = 0; i < streams.size(); ++i) {
+            if (polled[i].fd < 0 || polled[i].revents == 0) continue;
+            char buffer[4096];
+            ssize_t got = read(polled[i].fd, buffer, sizeof buffer);
+            if (got > 0) streams[i].second->append(buffer, static_cast<size_t>(got));
+            else if (got == 0 || errno != EINTR) streams[i].first->close_read();
+        }
+    }
+}
+
+int exit_status(pid_t child) {
+    int raw = 0;
+    while (waitpid(child, &raw, 0) < 0) {
+        if (errno == EINTR) continue;
+        report_setup_failure("waitpid", errno);
+        return -1;
+    }
+    return WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : WEXITSTATUS(raw);
+}
+
+}  // namespace
+
+TempHome::TempHome() {
+    std::string pattern = parent_variable("TMPDIR").value_or("/tmp") + "/nuvracli-home-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+        report_setup_failure("mkdtemp", errno);
+        return;
+    }
+    path_ = pattern;
+}
+
+TempHome::~TempHome() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+}
+
+const char* cli_binary() { return NUVRACLI_BINARY; }
+
+RunResult run_process(const std::string& program, const std::vector<std::string>& argv, const Env& variables) {
+    std::vector<std::string> args = argv;
+    std::vector<std::string> environment;
+    for (const auto& [name, value] : variables) environment.push_back(name + "=" + value);
+    std::vector<char*> arg_pointers = c_strings(args);
+    std::vector<char*> env_pointers = c_strings(environment);
+
+    Pipe out;
+    Pipe err;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out.write_end(), STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err.write_end(), STDERR_FILENO);
+    pid_t child = 0;
+    int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, arg_pointers.data(), env_pointers.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        report_setup_failure("posix_spawn", spawned);
+        return RunResult{};
+    }
+    out.close_write();
+    err.close_write();
+
+    RunResult result;
+    drain(child, out, err, result);
+    result.status = exit_status(child);
+    return result;
+}
+
+RunResult run_cli(const std::vector<std::string>& args, const Env& env) {
+    std::optional<TempHome> own_home;
+    if (!env.contains("HOME")) own_home.emplace();
+    std::vector<std::string> argv{cli_binary()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_process(cli_binary(), argv, with_defaults(env, own_home ? own_home->path() : env.at("HOME")));
+}
+
+}  // namespace nuvracli::e2e
