@@ -1,16 +1,16 @@
 #include "cli/parser.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <vector>
 
 #include <fmt/format.h>
-#include <utf8proc.h>
 
 #include "cli/help.h"
+#include "json/decimal.h"
+#include "text/utf8.h"
 
 namespace nuvracli {
 
@@ -18,41 +18,11 @@ namespace {
 
 using Step = std::expected<void, UsageError>;
 
-bool is_valid_utf8(std::string_view text) {
-    const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
-    auto remaining = static_cast<utf8proc_ssize_t>(text.size());
-    while (remaining > 0) {
-        utf8proc_int32_t code_point = 0;
-        utf8proc_ssize_t length = utf8proc_iterate(bytes, remaining, &code_point);
-        if (length <= 0) return false;
-        bytes += length;
-        remaining -= length;
-    }
-    return true;
-}
-
-// Decimal with an optional sign, in the words of the usual integer parser.
-std::expected<int64_t, std::string> parse_i64(std::string_view text) {
-    if (text.empty()) return std::unexpected("cannot parse integer from empty string");
-    std::string_view digits = text;
-    if (digits.front() == '+' || digits.front() == '-') digits.remove_prefix(1);
-    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        return std::unexpected("invalid digit found in string");
-    }
-    std::string_view number = text.front() == '+' ? digits : text;
-    int64_t value = 0;
-    if (std::from_chars(number.data(), number.data() + number.size(), value).ec != std::errc{}) {
-        return std::unexpected(text.front() == '-' ? "number too small to fit in target type"
-                                                   : "number too large to fit in target type");
-    }
-    return value;
-}
-
 // The value of an argument that takes one (never a flag).
 std::expected<ArgValue, std::string> parse_value(ValueType type, std::string_view text) {
     if (type == ValueType::Text) return ArgValue{std::string(text)};
-    auto number = parse_i64(text);
-    if (!number) return std::unexpected(std::move(number.error()));
+    auto number = json::parse_decimal_i64(text);
+    if (!number) return std::unexpected(std::string(number.error()));
     if (type == ValueType::I64) return ArgValue{*number};
     using Limits = std::numeric_limits<int32_t>;
     if (*number < Limits::min() || *number > Limits::max()) {
@@ -103,7 +73,7 @@ private:
 
     std::expected<std::string_view, UsageError> take_word() {
         std::string_view word = argv_[next_++];
-        if (!is_valid_utf8(word)) return std::unexpected(error("invalid UTF-8 was detected in one or more arguments"));
+        if (utf8_error(word)) return std::unexpected(error("invalid UTF-8 was detected in one or more arguments"));
         return word;
     }
 
