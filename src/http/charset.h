@@ -1,0 +1,43 @@
+// Decoding a response body to UTF-8 the way the WHATWG Encoding standard does: labels,
+// byte-order marks, and U+FFFD for every malformed sequence. Legacy encodings go through
+// glibc's iconv.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nuvracli::http {
+
+enum class Decoder {
+    Utf8,         // ours, with the standard's replacement of malformed sequences
+    Utf16,        // iconv, in two-byte code units
+    Iconv,        // iconv, in bytes
+    Replacement,  // labels kept only to stop their use: any input is one U+FFFD
+    UserDefined,  // bytes 0x80..0xFF as U+F780..U+F7FF
+};
+
+struct Encoding {
+    std::string_view name;        // the standard's name, e.g. "GBK"
+    std::string_view iconv_name;  // empty unless an iconv decoder
+    Decoder decoder;
+};
+
+// Every encoding a label can name, in the standard's order.
+std::vector<Encoding> known_encodings();
+
+// The encoding a label names (surrounding white space and ASCII case ignored), if any.
+std::optional<Encoding> encoding_for_label(std::string_view label);
+
+// The value of the `charset` parameter of a Content-Type value, quotes removed.
+std::optional<std::string> charset_parameter(std::string_view content_type);
+
+// The bytes as UTF-8 in the given encoding, unless a leading byte-order mark names another
+// one (the mark is dropped).
+std::string decode(std::string_view bytes, const Encoding& encoding);
+
+// A body decoded by its Content-Type's charset; UTF-8 when absent or unknown.
+std::string decode_body(std::string_view bytes, std::optional<std::string_view> content_type);
+
+}  // namespace nuvracli::http

@@ -1,0 +1,247 @@
+#include "http/client.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "http/ascii.h"
+#include "http/errors.h"
+#include "http/redirect.h"
+#include "http/url.h"
+
+namespace nuvracli::http {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// What curl's callbacks collect during one exchange with one URL.
+struct Transfer {
+    char error_text[CURL_ERROR_SIZE] = {};
+    Response response;
+    bool headers_complete = false;  // the final (non-1xx) header block has ended
+};
+
+// One request and its answer; `location` is the absolute target of a redirect answer.
+struct Exchange {
+    Response response;
+    std::optional<std::string> location;
+};
+
+int parse_status(std::string_view status_line) {
+    int status = 0;
+    auto blank = status_line.find(' ');
+    if (blank != std::string_view::npos) {
+        std::from_chars(status_line.data() + blank + 1, status_line.data() + status_line.size(), status);
+    }
+    return status;
+}
+
+void record_header_line(Transfer& transfer, std::string_view line) {
+    if (transfer.headers_complete) return;  // trailers after the body
+    while (line.ends_with('\n') || line.ends_with('\r')) line.remove_suffix(1);
+    auto& response = transfer.response;
+    if (line.starts_with("HTTP/")) {  // a new header block: an informational one came before
+        response.headers.clear();
+        response.status = parse_status(line);
+    } else if (line.empty()) {
+        transfer.headers_complete = response.status >= 200;
+    } else if (line.front() == ' ' || line.front() == '\t') {  // an obsolete folded line
+        if (!response.headers.empty()) response.headers.back().value += " " + std::string(trim_ascii_whitespace(line));
+    } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
+        response.headers.push_back(
+            {std::string(line.substr(0, colon)), std::string(trim_ascii_whitespace(line.substr(colon + 1)))});
+    }
+}
+
+size_t on_header(char* data, size_t size, size_t count, void* user) {
+    record_header_line(*static_cast<Transfer*>(user), std::string_view(data, size * count));
+    return size * count;
+}
+
+size_t on_body(char* data, size_t size, size_t count, void* user) {
+    static_cast<Transfer*>(user)->response.body.append(data, size * count);
+    return size * count;
+}
+
+std::string failure_text(CURLcode code, const char* error_text) {
+    if (code == CURLE_OPERATION_TIMEDOUT) return "operation timed out";
+    return *error_text != '\0' ? error_text : curl_easy_strerror(code);
+}
+
+// Sets options until one fails; the first failure is kept.
+class Options {
+public:
+    explicit Options(CURL* handle) : handle_(handle) {}
+
+    template <class T>
+    void set(CURLoption option, T value) {
+        if (code_ == CURLE_OK) code_ = curl_easy_setopt(handle_, option, value);
+    }
+
+    CURLcode code() const { return code_; }
+
+private:
+    CURL* handle_;
+    CURLcode code_ = CURLE_OK;
+};
+
+struct HeaderListDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
+
+bool has_header(const Request& request, std::string_view name) {
+    return std::ranges::any_of(request.headers, [&](const Header& h) { return equals_ignoring_ascii_case(h.name, name); });
+}
+
+// curl adds headers of its own unless told otherwise: "Name:" removes one, and "Name;" sends
+// a header whose value is empty. Null when out of memory.
+HeaderList header_list(const Request& request) {
+    std::vector<std::string> lines;
+    if (!has_header(request, "Accept")) lines.emplace_back("Accept: */*");
+    for (const auto& header : request.headers) {
+        lines.push_back(header.value.empty() ? header.name + ";" : header.name + ": " + header.value);
+    }
+    if (!has_header(request, "Content-Type")) lines.emplace_back("Content-Type:");
+    lines.emplace_back("Expect:");
+    curl_slist* list = nullptr;
+    for (const auto& line : lines) {
+        curl_slist* longer = curl_slist_append(list, line.c_str());
+        if (longer == nullptr) {
+            curl_slist_free_all(list);
+            return nullptr;
+        }
+        list = longer;
+    }
+    return HeaderList(list);
+}
+
+void set_connection_options(Options& options, const ClientSettings& settings, const Url& url, long timeout_ms) {
+    options.set(CURLOPT_NOSIGNAL, 1L);
+    options.set(CURLOPT_TIMEOUT_MS, timeout_ms);
+    options.set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
+    options.set(CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    options.set(CURLOPT_SSL_VERIFYPEER, 1L);
+    options.set(CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!settings.ca_file.empty()) options.set(CURLOPT_CAINFO, settings.ca_file.c_str());
+    if (!settings.ca_dir.empty()) options.set(CURLOPT_CAPATH, settings.ca_dir.c_str());
+    options.set(CURLOPT_PROTOCOLS_STR, "http,https");
+    options.set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    options.set(CURLOPT_FOLLOWLOCATION, 0L);
+    // Always set, even when empty: an empty proxy also stops curl reading the environment.
+    options.set(CURLOPT_PROXY, settings.proxies.for_scheme(url.scheme).c_str());
+    options.set(CURLOPT_NOPROXY, settings.proxies.no_proxy.c_str());
+    options.set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+}
+
+// curl sends POST when it has a body to send and GET otherwise; any other method is named.
+void set_method_and_body(Options& options, const Request& request) {
+    const bool has_payload = request.body || request.method == Method::Post || request.method == Method::Put;
+    if (has_payload) {
+        // curl does not copy the body: it stays in the request until the exchange is over.
+        options.set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body ? request.body->size() : 0));
+        options.set(CURLOPT_POSTFIELDS, request.body ? request.body->data() : "");
+    } else {
+        options.set(CURLOPT_HTTPGET, 1L);
+    }
+    Method natural = has_payload ? Method::Post : Method::Get;
+    if (request.method != natural) options.set(CURLOPT_CUSTOMREQUEST, std::string(method_name(request.method)).c_str());
+}
+
+// Everything curl needs for one exchange; the first option that fails is the result.
+CURLcode configure(CURL* handle, const ClientSettings& settings, const Request& request, const Url& url,
+                   long timeout_ms, curl_slist* headers, Transfer& transfer) {
+    Options options(handle);
+    set_connection_options(options, settings, url, timeout_ms);
+    options.set(CURLOPT_URL, url.text.c_str());
+    options.set(CURLOPT_HTTPHEADER, headers);
+    set_method_and_body(options, request);
+    options.set(CURLOPT_ERRORBUFFER, transfer.error_text);
+    options.set(CURLOPT_HEADERFUNCTION, on_header);
+    options.set(CURLOPT_HEADERDATA, &transfer);
+    options.set(CURLOPT_WRITEFUNCTION, on_body);
+    options.set(CURLOPT_WRITEDATA, &transfer);
+    return options.code();
+}
+
+// One request to one URL, without following a redirect. The handle is reset first, which
+// keeps its connections, DNS and TLS session caches but no option of the last request.
+Result<Exchange> exchange(CURL* handle, const ClientSettings& settings, const Request& request, const Url& url,
+                          Clock::time_point deadline) {
+    auto remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (remaining.count() <= 0) return std::unexpected(sending_error(url.text, "operation timed out"));
+    HeaderList headers = header_list(request);
+    if (!headers) return std::unexpected(sending_error(url.text, "out of memory"));
+    Transfer transfer;
+    curl_easy_reset(handle);
+    CURLcode code = configure(handle, settings, request, url, static_cast<long>(remaining.count()), headers.get(), transfer);
+    if (code != CURLE_OK) return std::unexpected(sending_error(url.text, curl_easy_strerror(code)));
+
+    code = curl_easy_perform(handle);
+    if (code != CURLE_OK && !transfer.headers_complete) {
+        return std::unexpected(sending_error(url.text, failure_text(code, transfer.error_text)));
+    }
+    Exchange result{std::move(transfer.response), std::nullopt};
+    if (code != CURLE_OK) {
+        result.response.body.clear();
+        result.response.body_failure = body_error(failure_text(code, transfer.error_text));
+    }
+    char* location = nullptr;
+    if (curl_easy_getinfo(handle, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location != nullptr) {
+        result.location = location;
+    }
+    return result;
+}
+
+// The request and URL that follow a redirect answer, if the redirect is to be followed.
+std::optional<std::pair<Request, Url>> next_hop(const Request& request, const Url& url, const Exchange& answer) {
+    if (!answer.location || !is_followed_redirect(answer.response.status)) return std::nullopt;
+    auto target = parse_url(*answer.location);
+    if (!target) return std::nullopt;  // not an http(s) URL: the redirect is the answer
+    auto next = follow_redirect(request, url, answer.response.status, *target);
+    if (!next) return std::nullopt;
+    return std::pair{std::move(*next), std::move(*target)};
+}
+
+}  // namespace
+
+void Client::HandleDeleter::operator()(void* handle) const { curl_easy_cleanup(handle); }
+
+Client::Client(Handle handle, ClientSettings settings) : handle_(std::move(handle)), settings_(std::move(settings)) {}
+
+Result<Client> Client::create() { return create(client_settings_from_process()); }
+
+Result<Client> Client::create(ClientSettings settings) {
+    Handle handle(curl_easy_init());
+    if (!handle) return std::unexpected(builder_error("the HTTP client could not be initialized"));
+    return Client(std::move(handle), std::move(settings));
+}
+
+Result<Response> Client::send(const Request& request) {
+    auto url = parse_url(request.url);
+    if (!url) return std::unexpected(url.error());
+    if (auto checked = check_headers(request.headers); !checked) return std::unexpected(checked.error());
+
+    const auto deadline = Clock::now() + settings_.timeout;
+    const Request* current = &request;
+    Url current_url = *url;
+    std::optional<Request> redirected;
+    for (int followed = 0;; ++followed) {
+        auto answer = exchange(handle_.get(), settings_, *current, current_url, deadline);
+        if (!answer) return std::unexpected(answer.error());
+        auto next = next_hop(*current, current_url, *answer);
+        if (!next) return std::move(answer->response);
+        if (followed == kMaxRedirects) return std::unexpected(sending_error(url->text, "too many redirects"));
+        redirected = std::move(next->first);
+        current = &*redirected;
+        current_url = std::move(next->second);
+    }
+}
+
+}  // namespace nuvracli::http

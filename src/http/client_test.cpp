@@ -1,0 +1,293 @@
+#include "http/client.h"
+
+#include <cstdlib>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "http/test_server.h"
+
+namespace nuvracli::http {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+using testing::RawServer;
+using testing::Reply;
+using testing::response_bytes;
+
+Reply ok(std::string_view body = "ok") { return Reply{response_bytes(200, {}, body)}; }
+
+Client make_client(ClientSettings settings = {}) {
+    auto client = Client::create(std::move(settings));
+    EXPECT_TRUE(client);
+    return std::move(*client);
+}
+
+std::vector<std::string> causes_of(const Result<Response>& result) {
+    return result ? std::vector<std::string>{} : result.error().causes;
+}
+
+struct SentCase {
+    std::string what;
+    Request request;
+    std::string expected;  // "{port}" stands for the server's port
+};
+
+TEST(ClientSend, SendsExactlyTheRequestItIsGiven) {
+    const std::vector<SentCase> cases{
+        {"get with a bearer token",
+         {.method = Method::Get,
+          .url = "/api/client/v2/box/grouped?lite=true",
+          .headers = {{"Authorization", "Bearer tok", true}}},
+         "GET /api/client/v2/box/grouped?lite=true HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nAccept: */*\r\n"
+         "Authorization: Bearer tok\r\n\r\n"},
+        {"form post",
+         {.method = Method::Post,
+          .url = "/idserver/core/connect/token",
+          .headers = {{"Content-Type", "application/x-www-form-urlencoded"}},
+          .body = "a=1&b=%2B"},
+         "POST /idserver/core/connect/token HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nAccept: */*\r\n"
+         "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 9\r\n\r\na=1&b=%2B"},
+        {"put of json",
+         {.method = Method::Put, .url = "/x", .headers = {{"Content-Type", "application/json"}}, .body = "{\"a\":1}"},
+         "PUT /x HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nAccept: */*\r\nContent-Type: application/json\r\n"
+         "Content-Length: 7\r\n\r\n{\"a\":1}"},
+        {"body without a content type", {.method = Method::Put, .url = "/x", .body = "[]"},
+         "PUT /x HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nAccept: */*\r\nContent-Length: 2\r\n\r\n[]"},
+        {"post of nothing", {.method = Method::Post, .url = "/x"},
+         "POST /x HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nAccept: */*\r\nContent-Length: 0\r\n\r\n"},
+        {"delete", {.method = Method::Delete, .url = "/x/5"},
+         "DELETE /x/5 HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nAccept: */*\r\n\r\n"},
+        {"an empty header value", {.method = Method::Get, .url = "/", .headers = {{"X-Empty", ""}}},
+         "GET / HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nAccept: */*\r\nX-Empty:\r\n\r\n"},
+    };
+    RawServer server([](const std::string&) { return ok(); });
+    Client client = make_client();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Request request = c.request;
+        request.url = server.url(request.url);
+        auto response = client.send(request);
+        ASSERT_TRUE(response) << response.error().message;
+        std::string expected = c.expected;
+        expected.replace(expected.find("{port}"), 6, std::to_string(server.port()));
+        EXPECT_EQ(server.requests().back(), expected);
+    }
+    EXPECT_EQ(server.connections(), 1) << "one connection serves every request";
+}
+
+TEST(ClientSend, ReceivesTheFinalResponse) {
+    RawServer server([](const std::string&) {
+        return Reply{"HTTP/1.1 100 Continue\r\nX-Early: 1\r\n\r\n" +
+                     response_bytes(503, {"X-Nuvra-Code: 1001", "X-Twice: first", "x-twice: second",
+                                          "X-Folded: a", " b", "Content-Type: text/plain; charset=gbk"},
+                                    "\xD6\xD0\xCE\xC4")};
+    });
+    auto response = make_client().send({.url = server.url("/")});
+    ASSERT_TRUE(response) << response.error().message;
+    EXPECT_EQ(response->status, 503);
+    EXPECT_EQ(response->header("x-nuvra-code"), "1001");
+    EXPECT_EQ(response->header("X-TWICE"), "first");
+    EXPECT_EQ(response->header("X-Folded"), "a b");
+    EXPECT_EQ(response->header("X-Early"), std::nullopt);
+    EXPECT_EQ(response->header("X-Missing"), std::nullopt);
+    EXPECT_EQ(response->headers.front().name, "X-Nuvra-Code");
+    EXPECT_EQ(response->read_body(), "\xD6\xD0\xCE\xC4");
+    EXPECT_EQ(response->read_text(), "中文");
+}
+
+TEST(ClientSend, KeepsABodyThatBreaksOffInTheResponse) {
+    RawServer server([](const std::string&) {
+        return Reply{.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n0123456789", .close = true};
+    });
+    auto response = make_client().send({.url = server.url("/")});
+    ASSERT_TRUE(response) << response.error().message;
+    EXPECT_EQ(response->status, 200);
+    auto body = response->read_body();
+    ASSERT_FALSE(body);
+    EXPECT_EQ(body.error().message, "error reading a body from connection");
+    EXPECT_EQ(body.error().causes, std::vector<std::string>{"transfer closed with 90 bytes remaining to read"});
+    EXPECT_FALSE(response->read_text());
+}
+
+TEST(ClientSend, FailsBeforeSendingWhatCannotBeBuilt) {
+    RawServer server([](const std::string&) { return ok(); });
+    Client client = make_client();
+    auto bad_url = client.send({.url = "not a url"});
+    ASSERT_FALSE(bad_url);
+    EXPECT_EQ(bad_url.error().message, "builder error");
+    EXPECT_EQ(causes_of(bad_url), std::vector<std::string>{"Bad scheme"});
+
+    auto bad_header = client.send({.url = server.url("/"), .headers = {{"Authorization", "Bearer a\r\nX-Injected: 1"}}});
+    ASSERT_FALSE(bad_header);
+    EXPECT_EQ(bad_header.error().message, "builder error");
+    EXPECT_EQ(causes_of(bad_header), std::vector<std::string>{"failed to parse header value"});
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST(ClientSend, NamesTheUrlWhenNoResponseComes) {
+    std::string refused_url = fmt::format("http://127.0.0.1:{}/token", testing::closed_port());
+    auto refused = make_client().send({.url = refused_url});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message, "error sending request for url (" + refused_url + ")");
+    ASSERT_EQ(refused.error().causes.size(), 1u);
+    EXPECT_THAT(refused.error().causes[0], HasSubstr("Couldn't connect to server"));
+}
+
+TEST(ClientSend, TimesOutAsAWhole) {
+    RawServer server([](const std::string& request) {
+        if (request.starts_with("GET /slow")) return Reply{response_bytes(200, {}, "late"), std::chrono::seconds(5)};
+        return Reply{response_bytes(302, {"Location: /slow"}, "")};
+    });
+    auto started = std::chrono::steady_clock::now();
+    auto response = make_client({.timeout = std::chrono::milliseconds(300)}).send({.url = server.url("/start")});
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    ASSERT_FALSE(response);
+    EXPECT_EQ(response.error().message, "error sending request for url (" + server.url("/slow") + ")");
+    EXPECT_EQ(causes_of(response), std::vector<std::string>{"operation timed out"});
+}
+
+// Answers /start with a redirect to the test's target, and anything else with "final".
+class RedirectTest : public ::testing::Test {
+protected:
+    RawServer server{[this](const std::string& request) {
+        if (request.starts_with("GET /start") || request.starts_with("POST /start")) {
+            return Reply{response_bytes(status, {"Location: " + target}, "")};
+        }
+        return ok("final");
+    }};
+    int status = 302;
+    std::string target;
+
+    Result<Response> send(Request request) {
+        request.url = server.url("/start");
+        return make_client().send(request);
+    }
+};
+
+TEST_F(RedirectTest, FollowsWithinTheHostKeepingTheToken) {
+    target = "/final";
+    auto response = send({.headers = {{"Authorization", "Bearer tok", true}}});
+    ASSERT_TRUE(response) << response.error().message;
+    EXPECT_EQ(response->read_body(), "final");
+    ASSERT_EQ(server.requests().size(), 2u);
+    EXPECT_THAT(server.requests()[1], HasSubstr("GET /final HTTP/1.1\r\nHost: 127.0.0.1:"));
+    EXPECT_THAT(server.requests()[1], HasSubstr("\r\nAuthorization: Bearer tok\r\n"));
+}
+
+TEST_F(RedirectTest, DropsTheTokenForAnotherHost) {
+    target = server.url("/final", "localhost");
+    auto response = send({.headers = {{"Authorization", "Bearer tok"}, {"X-Kept", "1"}}});
+    ASSERT_TRUE(response) << response.error().message;
+    EXPECT_EQ(response->read_body(), "final");
+    ASSERT_EQ(server.requests().size(), 2u);
+    EXPECT_THAT(server.requests()[1], HasSubstr("Host: localhost:"));
+    EXPECT_THAT(server.requests()[1], HasSubstr("X-Kept: 1"));
+    EXPECT_THAT(server.requests()[1], Not(HasSubstr("Authorization")));
+}
+
+TEST_F(RedirectTest, SameOriginOnlyRepeatsThePostAtHome) {
+    status = 307;
+    target = "/final";
+    auto response = send({.method = Method::Post, .body = "secret=1", .same_origin_redirects_only = true});
+    ASSERT_TRUE(response) << response.error().message;
+    EXPECT_EQ(response->read_body(), "final");
+    ASSERT_EQ(server.requests().size(), 2u);
+    EXPECT_THAT(server.requests()[1], HasSubstr("POST /final HTTP/1.1"));
+    EXPECT_TRUE(server.requests()[1].ends_with("\r\n\r\nsecret=1"));
+}
+
+TEST_F(RedirectTest, SameOriginOnlyHandsBackARedirectElsewhere) {
+    status = 307;
+    target = server.url("/final", "localhost");
+    auto response = send({.method = Method::Post, .body = "secret=1", .same_origin_redirects_only = true});
+    ASSERT_TRUE(response) << response.error().message;
+    EXPECT_EQ(response->status, 307);
+    EXPECT_EQ(response->header("Location"), target);
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST_F(RedirectTest, HandsBackARedirectToAnotherScheme) {
+    target = "ftp://127.0.0.1/file";
+    auto response = send({});
+    ASSERT_TRUE(response) << response.error().message;
+    EXPECT_EQ(response->status, 302);
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST_F(RedirectTest, GivesUpAfterTenRedirects) {
+    target = "/start";
+    auto response = send({});
+    ASSERT_FALSE(response);
+    EXPECT_EQ(response.error().message, "error sending request for url (" + server.url("/start") + ")");
+    EXPECT_EQ(causes_of(response), std::vector<std::string>{"too many redirects"});
+    EXPECT_EQ(server.requests().size(), 11u);
+}
+
+// Sets an environment variable for one test.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) { setenv(name, value.c_str(), 1); }
+    ~ScopedEnv() { unsetenv(name_); }
+
+private:
+    const char* name_;
+};
+
+TEST(ClientProxy, GoesThroughTheProxyOfTheSchemeUnlessExcluded) {
+    RawServer proxy([](const std::string&) { return ok("proxy"); });
+    RawServer target([](const std::string&) { return ok("direct"); });
+    struct Case {
+        std::string what;
+        ProxySettings proxies;
+        std::string answered_by;
+    };
+    const std::vector<Case> cases{
+        {"http proxy", {.http = proxy.url("")}, "proxy"},
+        {"excluded host", {.http = proxy.url(""), .no_proxy = "example.com,127.0.0.1"}, "direct"},
+        {"excluded by wildcard", {.http = proxy.url(""), .no_proxy = "*"}, "direct"},
+        {"only an https proxy", {.https = proxy.url("")}, "direct"},
+        {"none, whatever curl would read", {}, "direct"},
+    };
+    ScopedEnv curl_would_read("http_proxy", proxy.url(""));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto response = make_client({.proxies = c.proxies}).send({.url = target.url("/x?y=1")});
+        ASSERT_TRUE(response) << response.error().message;
+        EXPECT_EQ(response->read_body(), c.answered_by);
+    }
+    ASSERT_EQ(proxy.requests().size(), 1u);
+    EXPECT_TRUE(proxy.requests()[0].starts_with("GET " + target.url("/x?y=1") + " HTTP/1.1\r\n"));
+}
+
+TEST(ClientTls, VerifiesTheCertificateAndTheHostName) {
+    testing::TlsServer server;
+    struct Case {
+        std::string what;
+        std::string url;
+        std::string ca_file;
+        std::optional<std::string> failure;  // part of the cause
+    };
+    const std::vector<Case> cases{
+        {"trusted", server.url(), server.certificate_file(), std::nullopt},
+        {"not trusted", server.url(), "", "self-signed certificate"},
+        {"another host name", server.url("localhost"), server.certificate_file(), "localhost"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto response = make_client({.ca_file = c.ca_file}).send({.url = c.url});
+        if (!c.failure) {
+            ASSERT_TRUE(response) << response.error().causes.front();
+            EXPECT_EQ(response->read_body(), "secure");
+            continue;
+        }
+        ASSERT_FALSE(response);
+        EXPECT_EQ(response.error().message, "error sending request for url (" + c.url + ")");
+        ASSERT_EQ(response.error().causes.size(), 1u);
+        EXPECT_THAT(response.error().causes[0], HasSubstr(*c.failure));
+    }
+}
+
+}  // namespace
+}  // namespace nuvracli::http

@@ -1,0 +1,87 @@
+#include "http/redirect.h"
+
+#include <gtest/gtest.h>
+
+namespace nuvracli::http {
+namespace {
+
+Url url(const char* text) { return *parse_url(text); }
+
+Request post_with_secret(bool same_origin_only = false) {
+    return Request{
+        .method = Method::Post,
+        .url = "https://api.example/token",
+        .headers = {{"Authorization", "Bearer t"}, {"X-Secret", "s", true}, {"Content-Type", "application/json"}},
+        .body = "{}",
+        .same_origin_redirects_only = same_origin_only,
+    };
+}
+
+std::vector<std::string> header_names(const Request& request) {
+    std::vector<std::string> names;
+    for (const auto& header : request.headers) names.push_back(header.name);
+    return names;
+}
+
+TEST(FollowRedirect, ChangesTheMethodByStatus) {
+    struct Case {
+        Method method;
+        int status;
+        Method next;
+        bool keeps_body;
+    };
+    const std::vector<Case> cases{
+        {Method::Post, 301, Method::Get, false}, {Method::Post, 302, Method::Get, false},
+        {Method::Post, 303, Method::Get, false}, {Method::Put, 303, Method::Get, false},
+        {Method::Delete, 303, Method::Get, false}, {Method::Put, 301, Method::Put, true},
+        {Method::Delete, 302, Method::Delete, true}, {Method::Post, 307, Method::Post, true},
+        {Method::Put, 308, Method::Put, true}, {Method::Get, 303, Method::Get, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(method_name(c.method)) + " " + std::to_string(c.status));
+        Request request = post_with_secret();
+        request.method = c.method;
+        auto next = follow_redirect(request, url("https://api.example/token"), c.status, url("https://api.example/v2"));
+        ASSERT_TRUE(next);
+        EXPECT_EQ(next->method, c.next);
+        EXPECT_EQ(next->url, "https://api.example/v2");
+        EXPECT_EQ(next->body.has_value(), c.keeps_body);
+        auto expected_headers = c.keeps_body ? std::vector<std::string>{"Authorization", "X-Secret", "Content-Type"}
+                                             : std::vector<std::string>{"Authorization", "X-Secret"};
+        EXPECT_EQ(header_names(*next), expected_headers);
+    }
+}
+
+TEST(FollowRedirect, DropsSecretsOnAnyChangeOfOrigin) {
+    for (const char* target : {"https://other.example/v2", "http://api.example/v2", "https://api.example:8443/v2"}) {
+        SCOPED_TRACE(target);
+        auto next = follow_redirect(post_with_secret(), url("https://api.example/token"), 307, url(target));
+        ASSERT_TRUE(next);
+        EXPECT_EQ(header_names(*next), std::vector<std::string>{"Content-Type"});
+        EXPECT_EQ(next->body, "{}");
+    }
+    Request lower_case = post_with_secret();
+    lower_case.headers = {{"authorization", "Bearer t"}};
+    auto next = follow_redirect(lower_case, url("https://api.example/"), 302, url("https://other.example/"));
+    ASSERT_TRUE(next);
+    EXPECT_TRUE(next->headers.empty());
+}
+
+TEST(FollowRedirect, SameOriginOnlyStaysHome) {
+    auto from = url("https://api.example/token");
+    EXPECT_TRUE(follow_redirect(post_with_secret(true), from, 307, url("https://API.example:443/token2")));
+    for (const char* target : {"https://other.example/token", "http://api.example/token", "https://api.example:1/t"}) {
+        SCOPED_TRACE(target);
+        EXPECT_FALSE(follow_redirect(post_with_secret(true), from, 307, url(target)));
+    }
+}
+
+TEST(FollowRedirect, OnlyRedirectStatusesAreFollowed) {
+    for (int status : {200, 300, 304, 305, 306, 309, 399, 404}) {
+        SCOPED_TRACE(status);
+        EXPECT_FALSE(follow_redirect(post_with_secret(), url("https://a.example/"), status, url("https://a.example/b")));
+    }
+}
+
+}  // namespace
+}  // namespace nuvracli::http

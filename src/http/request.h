@@ -1,0 +1,39 @@
+// What the caller asks the HTTP client to send.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/error.h"
+
+namespace nuvracli::http {
+
+enum class Method { Get, Post, Put, Delete };
+
+std::string_view method_name(Method method);
+
+struct Header {
+    std::string name{};
+    std::string value{};
+    // A secret (a token): never carried across a redirect to another origin. The
+    // `Authorization` header is treated so whether marked or not.
+    bool sensitive = false;
+};
+
+struct Request {
+    Method method = Method::Get;
+    std::string url{};            // parsed when sent: a bad URL fails the send, not the build
+    std::vector<Header> headers{};  // sent as given; `Accept: */*` is added unless given
+    std::optional<std::string> body{};  // no Content-Type is added: the caller sets it
+    // For bodies carrying secrets: a redirect is followed only to the same scheme, host and
+    // port; a redirect elsewhere is not followed and comes back as the response.
+    bool same_origin_redirects_only = false;
+};
+
+// A "builder error" when a header name is not an HTTP token or a value holds a control
+// character other than TAB, or DEL.
+Status check_headers(const std::vector<Header>& headers);
+
+}  // namespace nuvracli::http

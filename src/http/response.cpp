@@ -1,0 +1,26 @@
+#include "http/response.h"
+
+#include "http/ascii.h"
+#include "http/charset.h"
+
+namespace nuvracli::http {
+
+std::optional<std::string_view> Response::header(std::string_view name) const {
+    for (const auto& header : headers) {
+        if (equals_ignoring_ascii_case(header.name, name)) return header.value;
+    }
+    return std::nullopt;
+}
+
+Result<std::string_view> Response::read_body() const {
+    if (body_failure) return std::unexpected(*body_failure);
+    return std::string_view(body);
+}
+
+Result<std::string> Response::read_text() const {
+    auto bytes = read_body();
+    if (!bytes) return std::unexpected(bytes.error());
+    return decode_body(*bytes, header("Content-Type"));
+}
+
+}  // namespace nuvracli::http

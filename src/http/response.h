@@ -1,0 +1,33 @@
+// What came back: the final response of a request, after any redirects were followed.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/error.h"
+#include "http/request.h"
+
+namespace nuvracli::http {
+
+struct Response {
+    int status = 0;
+    std::vector<Header> headers{};  // in the order received, names as the server wrote them
+    std::string body{};             // the whole body; empty when body_failure is set
+    // The failure that broke the body off after the headers had arrived ("error reading a
+    // body from connection"). Kept here rather than failing the send, so that it is reported
+    // by whoever reads the body, and only if they do.
+    std::optional<CliError> body_failure{};
+
+    // The first value of a header, the name compared without regard to ASCII case.
+    std::optional<std::string_view> header(std::string_view name) const;
+
+    // The body bytes (a view into this response), or the body failure.
+    Result<std::string_view> read_body() const;
+
+    // The body as UTF-8, decoded by the charset of its Content-Type, or the body failure.
+    Result<std::string> read_text() const;
+};
+
+}  // namespace nuvracli::http
