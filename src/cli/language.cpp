@@ -1,6 +1,5 @@
 #include "cli/language.h"
 
-#include <cstdlib>
 #include <mutex>
 
 namespace nuvracli {
@@ -20,14 +19,7 @@ bool tag_is_english(std::string_view tag) { return !tag.starts_with("zh"); }
 
 namespace {
 
-bool detect_language() {
-    auto from_process = [](const char* name) -> std::optional<std::string> {
-        const char* value = std::getenv(name);
-        if (value == nullptr) return std::nullopt;
-        return std::string(value);
-    };
-    return tag_is_english(preferred_language_tag(from_process));
-}
+bool detect_language() { return tag_is_english(preferred_language_tag(process_environment)); }
 
 }  // namespace
 

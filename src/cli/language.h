@@ -1,10 +1,10 @@
 // The message language of the run: decided once, lazily, from the locale environment.
 #pragma once
 
-#include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "sys/environment.h"
 
 namespace nuvracli {
 
@@ -13,7 +13,6 @@ bool is_english();
 
 // The first preferred language tag from the environment: the first entry of LANGUAGE,
 // else LC_ALL, LC_MESSAGES, LANG (the first that is set and not empty).
-using EnvLookup = std::function<std::optional<std::string>(const char*)>;
 std::string preferred_language_tag(const EnvLookup& getenv);
 
 // Chinese exactly when the tag begins with the two bytes "zh".

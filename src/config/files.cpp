@@ -6,11 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "sys/environment.h"
 #include "text/utf8.h"
 
 namespace nuvracli {
@@ -69,12 +69,6 @@ Status create_directory_tree(const std::filesystem::path& directory) {
     }
     if (error != 0) return fail_system(error);
     return {};
-}
-
-std::optional<std::string> environment_home() {
-    const char* home = std::getenv("HOME");
-    if (home == nullptr) return std::nullopt;
-    return std::string(home);
 }
 
 Status write_all(int fd, std::string_view contents) {
@@ -143,7 +137,7 @@ Result<std::filesystem::path> ensure_directory(const std::filesystem::path& dire
 }
 
 Result<std::filesystem::path> config_dir() {
-    auto home = find_home_directory(environment_home, account_home_directory);
+    auto home = find_home_directory([] { return process_environment("HOME"); }, account_home_directory);
     if (!home) return home;
     return ensure_directory(*home / ".nuvracli");
 }

@@ -1,6 +1,5 @@
 #include "http/settings.h"
 
-#include <cstdlib>
 #include <initializer_list>
 
 namespace nuvracli::http {
@@ -38,11 +37,7 @@ ClientSettings client_settings_from(const EnvLookup& getenv) {
 }
 
 ClientSettings client_settings_from_process() {
-    return client_settings_from([](const char* name) -> std::optional<std::string> {
-        const char* value = std::getenv(name);
-        if (value == nullptr) return std::nullopt;
-        return std::string(value);
-    });
+    return client_settings_from(process_environment);
 }
 
 }  // namespace nuvracli::http

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/language.h"
+#include "sys/environment.h"
 
 namespace nuvracli::http {
 
