@@ -1,0 +1,80 @@
+// The REST client of one run: configuration, cached token and HTTP client; the request verbs.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "api/auth.h"
+#include "cli/error.h"
+#include "config/config.h"
+#include "http/client.h"
+#include "http/response.h"
+#include "json/record.h"
+#include "json/value.h"
+
+namespace nuvracli {
+
+class ApiClient {
+public:
+    // Maps the login mode to a grant type, builds the HTTP client, loads token.json: in that order.
+    static Result<ApiClient> create(Config config);
+
+    // The cached access token while it is valid for more than 60 seconds, else a refreshed
+    // one, else a new login; every new token is stored first.
+    Result<std::string> get_token();
+    // Stores a fresh token in token.json, then makes it the client's cached token.
+    Result<CachedToken> save_token(const TokenResponse& response);
+
+    // Each verb gets a token, sends one request to the server text followed by `path`, and
+    // passes the response through check_response. Bodies are compact JSON texts.
+    Result<http::Response> get(std::string_view path);
+    Result<http::Response> del(std::string_view path);
+    Result<http::Response> post(std::string_view path, std::string json_body);
+    Result<http::Response> put(std::string_view path, std::string json_body);
+    Result<http::Response> post_ids(std::string_view path, std::span<const int64_t> ids);
+
+    Config& config() { return config_; }
+    const std::optional<CachedToken>& token() const { return token_; }
+
+private:
+    ApiClient(Config config, http::Client http, std::optional<CachedToken> token);
+
+    Config config_;
+    http::Client http_;
+    std::optional<CachedToken> token_;
+};
+
+// A 2xx response passes unchanged; any other becomes its bilingual message.
+Result<http::Response> check_response(http::Response response);
+
+// A body that reads as a JSON document: the key/value maps of request bodies (sorted keys).
+inline std::string json_body(const json::Value& value) { return json::to_compact(value); }
+
+// Reads a whole answer with `read` (a record reader such as BoxReg::deserialize or
+// json::read_list<BoxReg>). A body that broke off is the HTTP client's error; one that does not
+// read is "error decoding response body" with the JSON reader's message as its cause.
+template <class Read>
+auto read_answer(const http::Response& response, Read read)
+    -> Result<typename decltype(read(std::declval<json::Reader&>()))::value_type>;
+
+// The answer as any JSON value.
+Result<json::Value> read_json_answer(const http::Response& response);
+
+// --- implementation ---
+
+CliError answer_decoding_error(const json::Error& error);
+
+template <class Read>
+auto read_answer(const http::Response& response, Read read)
+    -> Result<typename decltype(read(std::declval<json::Reader&>()))::value_type> {
+    auto body = response.read_body();
+    if (!body) return std::unexpected(std::move(body.error()));
+    auto parsed = json::parse_whole(*body, read);
+    if (!parsed) return std::unexpected(answer_decoding_error(parsed.error()));
+    return std::move(*parsed);
+}
+
+}  // namespace nuvracli
