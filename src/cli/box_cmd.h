@@ -1,0 +1,12 @@
+// The box commands: list, get, add, rename, delete, info and memo of the account's gateway boxes.
+#pragma once
+
+#include "api/client.h"
+#include "cli/commands.h"
+#include "cli/error.h"
+
+namespace nuvracli {
+
+Status run_box_command(const BoxCommands::Value& command, ApiClient& client, OutputMode text_mode);
+
+}  // namespace nuvracli

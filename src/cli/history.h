@@ -1,0 +1,12 @@
+// The history commands: query recorded data, list and delete history items.
+#pragma once
+
+#include "api/client.h"
+#include "cli/commands.h"
+#include "cli/error.h"
+
+namespace nuvracli {
+
+Status run_history_command(const HistoryCommands::Value& command, ApiClient& client, OutputMode text_mode);
+
+}  // namespace nuvracli
