@@ -1,6 +1,10 @@
 #include "api/box_api.h"
 
+#include <fmt/format.h>
+
+#include "api/client.h"
 #include "api/codes.h"
+#include "http/form.h"
 #include "json/record.h"
 
 namespace nuvracli {
@@ -51,6 +55,15 @@ constexpr json::Field<BoxInfo> kBoxInfoFields[] = {
 };
 constexpr json::RecordSpec<BoxInfo> kBoxInfoSpec{"struct BoxInfo", "", kBoxInfoFields};
 
+constexpr json::Field<AddBoxRequest> kAddBoxRequestFields[] = {
+    json::text<&AddBoxRequest::alias>("alias"),
+    json::text<&AddBoxRequest::box_no>("boxNo"),
+    json::text<&AddBoxRequest::box_password>("boxPassword"),
+    json::i64<&AddBoxRequest::group_id>("groupId"),
+    json::text<&AddBoxRequest::group_name>("groupName"),
+};
+constexpr json::RecordSpec<AddBoxRequest> kAddBoxRequestSpec{"struct AddBoxRequest", "", kAddBoxRequestFields};
+
 }  // namespace
 
 json::Parse<BoxReg> BoxReg::deserialize(json::Reader& r) { return json::read_record(r, kBoxRegSpec); }
@@ -61,5 +74,20 @@ void BoxGroupList::serialize(json::Writer& w) const { json::write_record(w, *thi
 
 json::Parse<BoxInfo> BoxInfo::deserialize(json::Reader& r) { return json::read_record(r, kBoxInfoSpec); }
 void BoxInfo::serialize(json::Writer& w) const { json::write_record(w, *this, kBoxInfoSpec); }
+
+std::string AddBoxRequest::to_body() const { return json::request_body(*this, kAddBoxRequestSpec); }
+
+std::string box_by_number_path(std::string_view box_no) {
+    return "/api/client/box/reg/boxno/" + http::percent_encode_component(box_no);
+}
+std::string box_alias_path(int64_t box_id) { return fmt::format("/api/client/v2/box/{}/alias", box_id); }
+std::string box_path(int64_t box_id) { return fmt::format("/api/client/v2/box/{}", box_id); }
+std::string box_info_path(int64_t box_id) { return fmt::format("/api/v2/box/{}/info", box_id); }
+std::string box_memo_path(int64_t box_id) { return fmt::format("/api/client/box/{}/memo", box_id); }
+
+std::string box_alias_body(std::string_view alias) { return json_body(json::Object{{"alias", std::string(alias)}}); }
+std::string box_memo_body(std::string_view content) {
+    return json_body(json::Object{{"content", std::string(content)}});
+}
 
 }  // namespace nuvracli

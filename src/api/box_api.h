@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "json/reader.h"
@@ -64,5 +65,29 @@ struct BoxInfo {
     static json::Parse<BoxInfo> deserialize(json::Reader& r);
     void serialize(json::Writer& w) const;
 };
+
+// The body of registering a box: members in this order, absent ones left out.
+struct AddBoxRequest {
+    std::string alias;
+    std::string box_no;
+    std::string box_password;
+    std::optional<int64_t> group_id;
+    std::optional<std::string> group_name;
+
+    std::string to_body() const;
+};
+
+// The paths of the box requests; a box number goes in percent-encoded.
+inline constexpr std::string_view kGroupedBoxesPath = "/api/client/v2/box/grouped?lite=true";
+inline constexpr std::string_view kAddBoxPath = "/api/client/box/reg";
+std::string box_by_number_path(std::string_view box_no);
+std::string box_alias_path(int64_t box_id);
+std::string box_path(int64_t box_id);
+std::string box_info_path(int64_t box_id);
+std::string box_memo_path(int64_t box_id);
+
+// The bodies of renaming a box and of setting its memo.
+std::string box_alias_body(std::string_view alias);
+std::string box_memo_body(std::string_view content);
 
 }  // namespace nuvracli

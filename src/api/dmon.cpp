@@ -1,6 +1,9 @@
 #include "api/dmon.h"
 
+#include <fmt/format.h>
+
 #include "api/codes.h"
+#include "http/form.h"
 #include "json/record.h"
 
 namespace nuvracli {
@@ -62,6 +65,35 @@ constexpr json::Field<DmonValue> kDmonValueFields[] = {
 constexpr json::RecordSpec<DmonValue> kDmonValueSpec{"struct DmonValue", "struct DmonValue with 8 elements",
                                                      kDmonValueFields};
 
+constexpr json::Field<GetDmonValueRequest> kGetDmonValueRequestFields[] = {
+    json::i64_list<&GetDmonValueRequest::ids>("ids"),
+    json::text_list<&GetDmonValueRequest::names>("names"),
+    json::text_list<&GetDmonValueRequest::groupnames>("groupnames"),
+    json::i32<&GetDmonValueRequest::time_out>("timeOut"),
+};
+constexpr json::RecordSpec<GetDmonValueRequest> kGetDmonValueRequestSpec{"struct GetDmonValueRequest", "",
+                                                                         kGetDmonValueRequestFields};
+
+constexpr json::Field<SetDmonValueRequest> kSetDmonValueRequestFields[] = {
+    json::text<&SetDmonValueRequest::id>("id"),
+    json::text<&SetDmonValueRequest::name>("name"),
+    json::text<&SetDmonValueRequest::groupname>("groupname"),
+    json::i32<&SetDmonValueRequest::value_type>("value_type"),
+    json::text<&SetDmonValueRequest::value>("value"),
+    json::flag<&SetDmonValueRequest::flag>("flag").null_when_absent(),
+};
+constexpr json::RecordSpec<SetDmonValueRequest> kSetDmonValueRequestSpec{"struct SetDmonValueRequest", "",
+                                                                         kSetDmonValueRequestFields};
+
+// "/api/v2/box/{id}/dmon/value{action}" or "/api/v2/dmon/value{action}?boxNo={number}".
+std::string dmon_value_path(const DmonBox& box, std::string_view action) {
+    if (const auto* box_id = std::get_if<int64_t>(&box)) {
+        return fmt::format("/api/v2/box/{}/dmon/value{}", *box_id, action);
+    }
+    return fmt::format("/api/v2/dmon/value{}?boxNo={}", action,
+                       http::percent_encode_component(std::get<std::string>(box)));
+}
+
 }  // namespace
 
 json::Parse<DmonItem> DmonItem::deserialize(json::Reader& r) { return json::read_record(r, kDmonItemSpec); }
@@ -77,5 +109,14 @@ void DmonGroup::serialize(json::Writer& w) const { json::write_record(w, *this, 
 
 json::Parse<DmonValue> DmonValue::deserialize(json::Reader& r) { return json::read_record(r, kDmonValueSpec); }
 void DmonValue::serialize(json::Writer& w) const { json::write_record(w, *this, kDmonValueSpec); }
+
+std::string GetDmonValueRequest::to_body() const { return json::request_body(*this, kGetDmonValueRequestSpec); }
+std::string SetDmonValueRequest::to_body() const { return json::request_body(*this, kSetDmonValueRequestSpec); }
+
+std::string dmon_grouped_path(int64_t box_id) { return fmt::format("/api/v2/box/{}/dmon/grouped", box_id); }
+std::string dmon_groups_path(int64_t box_id) { return fmt::format("/api/v2/box/{}/dmon/groups", box_id); }
+std::string dmon_value_read_path(const DmonBox& box) { return dmon_value_path(box, "/get"); }
+std::string dmon_value_write_path(const DmonBox& box) { return dmon_value_path(box, ""); }
+std::string dmon_delete_path(int64_t box_id) { return fmt::format("/api/v2/box/{}/dmon/del", box_id); }
 
 }  // namespace nuvracli

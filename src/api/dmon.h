@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 #include "json/reader.h"
@@ -74,5 +76,37 @@ struct DmonValue {
     static json::Parse<DmonValue> deserialize(json::Reader& r);
     void serialize(json::Writer& w) const;
 };
+
+// The body of reading values: members in this order, absent ones left out.
+struct GetDmonValueRequest {
+    std::optional<std::vector<int64_t>> ids;
+    std::optional<std::vector<std::string>> names;
+    std::optional<std::vector<std::string>> groupnames;
+    std::optional<int32_t> time_out;  // milliseconds
+
+    std::string to_body() const;
+};
+
+// The body of writing one value: members in this order; an absent `flag` is written as null.
+struct SetDmonValueRequest {
+    std::optional<std::string> id;
+    std::optional<std::string> name;
+    std::optional<std::string> groupname;
+    std::optional<int32_t> value_type;
+    std::string value;
+    std::optional<bool> flag;
+
+    std::string to_body() const;
+};
+
+// The box whose values are read or written: its identifier, or else its number.
+using DmonBox = std::variant<int64_t, std::string>;
+
+// The paths of the monitoring-point requests; a box number goes in percent-encoded.
+std::string dmon_grouped_path(int64_t box_id);
+std::string dmon_groups_path(int64_t box_id);
+std::string dmon_value_read_path(const DmonBox& box);
+std::string dmon_value_write_path(const DmonBox& box);
+std::string dmon_delete_path(int64_t box_id);
 
 }  // namespace nuvracli

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "json/reader.h"
 #include "json/writer.h"
@@ -19,5 +20,15 @@ struct BoxGroup {
     static json::Parse<BoxGroup> deserialize(json::Reader& r);
     void serialize(json::Writer& w) const;
 };
+
+// The paths of the group requests.
+inline constexpr std::string_view kGroupsPath = "/api/client/v2/box/grouped/without/box";
+inline constexpr std::string_view kAddGroupPath = "/api/client/group";
+inline constexpr std::string_view kRenameGroupPath = "/api/client/v2/box/group/mgt";
+std::string group_path(int64_t group_id);
+
+// The bodies of adding a group (under its parent when there is one) and of renaming one.
+std::string add_group_body(std::string_view name, std::optional<int64_t> parent);
+std::string rename_group_body(int64_t group_id, std::string_view name);
 
 }  // namespace nuvracli

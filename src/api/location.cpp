@@ -1,5 +1,6 @@
 #include "api/location.h"
 
+#include "api/client.h"
 #include "json/record.h"
 
 namespace nuvracli {
@@ -23,5 +24,9 @@ constexpr json::RecordSpec<BoxLocation> kBoxLocationSpec{"struct BoxLocation", "
 
 json::Parse<BoxLocation> BoxLocation::deserialize(json::Reader& r) { return json::read_record(r, kBoxLocationSpec); }
 void BoxLocation::serialize(json::Writer& w) const { json::write_record(w, *this, kBoxLocationSpec); }
+
+std::string box_location_body(std::span<const int64_t> ids) {
+    return json_body(json::Object{{"ids", json::Array(ids.begin(), ids.end())}});
+}
 
 }  // namespace nuvracli

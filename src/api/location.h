@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "json/reader.h"
 #include "json/writer.h"
@@ -29,5 +31,10 @@ struct BoxLocation {
     static json::Parse<BoxLocation> deserialize(json::Reader& r);
     void serialize(json::Writer& w) const;
 };
+
+inline constexpr std::string_view kBoxLocationPath = "/api/client/v2/box/location";
+
+// The body of the location request: {"ids":[...]}, the identifiers in the order given.
+std::string box_location_body(std::span<const int64_t> ids);
 
 }  // namespace nuvracli

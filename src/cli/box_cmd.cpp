@@ -1,8 +1,111 @@
 #include "cli/box_cmd.h"
 
+#include <variant>
+#include <vector>
+
+#include "api/box_api.h"
+#include "api/codes.h"
+#include "cli/answer.h"
+#include "cli/id_list.h"
+#include "output/print.h"
+#include "output/rows.h"
+
 namespace nuvracli {
 
-// Placeholder until the family's handler is built.
-Status run_box_command(const BoxCommands::Value&, ApiClient&, OutputMode) { return fail("This command is not available yet"); }
+namespace {
+
+constexpr Msg kListFailed{"获取 Nuvra 分组列表失败", "Failed to get Nuvra group list"};
+constexpr Msg kListUnreadable{"解析 Nuvra 分组列表响应失败", "Failed to parse Nuvra group list response"};
+constexpr Msg kGetFailed{"获取 Nuvra(序列号: {}) 失败", "Failed to get Nuvra(BoxNo: {})"};
+constexpr Msg kGetUnreadable{"解析 Nuvra 信息响应失败", "Failed to parse Nuvra info response"};
+constexpr Msg kAddFailed{"添加 Nuvra 失败", "Failed to add Nuvra"};
+constexpr Msg kAddUnreadable{"解析添加 Nuvra 响应失败", "Failed to parse add Nuvra response"};
+constexpr Msg kRenameFailed{"重命名 Nuvra(ID: {}) 失败", "Failed to rename Nuvra(ID: {})"};
+constexpr Msg kRenamed{"Nuvra 已重命名。", "Box renamed."};
+constexpr Msg kDeleteFailed{"删除 Nuvra(ID: {}) 失败", "Failed to delete Nuvra(ID: {})"};
+constexpr Msg kDeleted{"Nuvra 已删除。", "Box deleted."};
+constexpr Msg kInfoFailed{"获取 Nuvra(ID: {}) 详情失败", "Failed to get Nuvra info(ID: {})"};
+constexpr Msg kInfoUnreadable{"解析 Nuvra 详情响应失败", "Failed to parse Nuvra info response"};
+constexpr Msg kMemoFailed{"设置 Nuvra(ID: {}) 备注失败", "Failed to set Nuvra memo(ID: {})"};
+constexpr Msg kMemoUpdated{"备注已更新。", "Memo updated."};
+
+// Copies of the boxes to show (all, or the online ones), each named after the group it was
+// listed under; a box in two groups gives two rows.
+std::vector<BoxReg> boxes_for_table(const std::vector<BoxGroupList>& groups, bool all) {
+    std::vector<BoxReg> boxes;
+    for (const auto& group : groups) {
+        for (const auto& box : group.box_regs) {
+            if (!all && box.conn_state != kConnStateOnline) continue;
+            boxes.push_back(box);
+            boxes.back().group_name = group.name;
+        }
+    }
+    return boxes;
+}
+
+// A pretty JSON array of records (or of pointers to records) and a newline.
+template <class Records>
+Status print_records_json(const Records& records) {
+    return write_stdout(json::pretty_list(records) + "\n");
+}
+
+// Text: one flat table. JSON with --all: the groups as read; JSON without: the online boxes, flat.
+Status perform(const BoxCommands::List& command, ApiClient& client, bool text_mode) {
+    auto groups = read_reply(with_context(client.get(kGroupedBoxesPath), kListFailed),
+                             json::read_list<BoxGroupList>, kListUnreadable);
+    if (!groups) return std::unexpected(std::move(groups.error()));
+    if (text_mode) return print_list<BoxRow>(boxes_for_table(*groups, command.all), text_mode);
+    if (command.all) return print_records_json(*groups);
+    return print_records_json(filter_online_boxes(*groups));
+}
+
+Status perform(const BoxCommands::Get& command, ApiClient& client, bool) {
+    auto box = read_reply(with_context(client.get(box_by_number_path(command.box_no)), kGetFailed, command.box_no),
+                          &BoxReg::deserialize, kGetUnreadable);
+    if (!box) return std::unexpected(std::move(box.error()));
+    return print_record(*box);
+}
+
+Status perform(const BoxCommands::Add& command, ApiClient& client, bool text_mode) {
+    const AddBoxRequest request{
+        .alias = command.alias.value_or(command.box_no),
+        .box_no = command.box_no,
+        .box_password = command.password,
+        .group_id = std::nullopt,
+        .group_name = command.group,
+    };
+    auto answer = read_json_reply(with_context(client.post(kAddBoxPath, request.to_body()), kAddFailed),
+                                  kAddUnreadable);
+    if (!answer) return std::unexpected(std::move(answer.error()));
+    return print_json(*answer, text_mode);
+}
+
+Status perform(const BoxCommands::Rename& command, ApiClient& client, bool text_mode) {
+    auto sent = client.post(box_alias_path(command.box_id), box_alias_body(command.alias));
+    return report_done(with_context(std::move(sent), kRenameFailed, command.box_id), kRenamed, text_mode);
+}
+
+Status perform(const BoxCommands::Delete& command, ApiClient& client, bool text_mode) {
+    auto sent = client.del(box_path(command.box_id));
+    return report_done(with_context(std::move(sent), kDeleteFailed, command.box_id), kDeleted, text_mode);
+}
+
+Status perform(const BoxCommands::Info& command, ApiClient& client, bool) {
+    auto info = read_reply(with_context(client.get(box_info_path(command.box_id)), kInfoFailed, command.box_id),
+                           &BoxInfo::deserialize, kInfoUnreadable);
+    if (!info) return std::unexpected(std::move(info.error()));
+    return print_record(*info);
+}
+
+Status perform(const BoxCommands::Memo& command, ApiClient& client, bool text_mode) {
+    auto sent = client.post(box_memo_path(command.box_id), box_memo_body(command.content));
+    return report_done(with_context(std::move(sent), kMemoFailed, command.box_id), kMemoUpdated, text_mode);
+}
+
+}  // namespace
+
+Status run_box_command(const BoxCommands::Value& command, ApiClient& client, OutputMode text_mode) {
+    return std::visit([&](const auto& subcommand) { return perform(subcommand, client, text_mode); }, command);
+}
 
 }  // namespace nuvracli

@@ -1,8 +1,113 @@
 #include "cli/dmon.h"
 
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "api/dmon.h"
+#include "cli/answer.h"
+#include "cli/id_list.h"
+#include "output/print.h"
+#include "output/rows.h"
+
 namespace nuvracli {
 
-// Placeholder until the family's handler is built.
-Status run_dmon_command(const DmonCommands::Value&, ApiClient&, OutputMode) { return fail("This command is not available yet"); }
+namespace {
+
+constexpr Msg kListFailed{"获取监控点列表(BoxID: {}) 失败", "Failed to get dmon list(BoxID: {})"};
+constexpr Msg kListUnreadable{"解析监控点列表响应失败", "Failed to parse dmon list response"};
+constexpr Msg kIdsOrNamesRequired{"必须指定 --ids 或 --names", "Either --ids or --names is required"};
+constexpr Msg kBoxRequired{"必须指定 --box-id 或 --box-no", "Either --box-id or --box-no is required"};
+constexpr Msg kReadFailed{"获取监控点值失败", "Failed to get dmon values"};
+constexpr Msg kReadUnreadable{"解析监控点值响应失败", "Failed to parse dmon values response"};
+constexpr Msg kIdOrNameRequired{"必须指定 --id 或 --name", "Either --id or --name is required"};
+constexpr Msg kWriteFailed{"写入监控点值失败", "Failed to write dmon value"};
+constexpr Msg kWritten{"值已写入。", "Value written."};
+constexpr Msg kGroupsFailed{"获取监控点分组(BoxID: {}) 失败", "Failed to get dmon groups(BoxID: {})"};
+constexpr Msg kGroupsUnreadable{"解析监控点分组响应失败", "Failed to parse dmon groups response"};
+constexpr Msg kDeleteFailed{"删除监控点(BoxID: {}) 失败", "Failed to delete dmons(BoxID: {})"};
+constexpr Msg kDeleted{"监控点已删除。", "Monitoring points deleted."};
+
+// No option sets the value type or the flag of a write; these are the values always sent.
+constexpr int32_t kWriteValueType = 0;
+constexpr bool kWriteFlag = true;
+
+// The box ID wins over the box number when both are given.
+Result<DmonBox> target_box(const std::optional<int64_t>& box_id, const std::optional<std::string>& box_no) {
+    if (box_id) return DmonBox{*box_id};
+    if (box_no) return DmonBox{*box_no};
+    return fail(std::string(tr(kBoxRequired)));
+}
+
+std::optional<std::vector<std::string>> names_of(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    return split_names(*text);
+}
+
+// Text: the points of all groups in one table. JSON: the groups as read.
+Status perform(const DmonCommands::List& command, ApiClient& client, bool text_mode) {
+    auto sent = client.get(dmon_grouped_path(command.box_id));
+    auto groups = read_reply(with_context(std::move(sent), kListFailed, command.box_id),
+                             json::read_list<DmonGroupList>, kListUnreadable);
+    if (!groups) return std::unexpected(std::move(groups.error()));
+    if (!text_mode) return write_stdout(json::pretty_list(*groups) + "\n");
+    std::vector<DmonItem> items;
+    for (const auto& group : *groups) items.insert(items.end(), group.items.begin(), group.items.end());
+    return print_list<DmonItemRow>(items, text_mode);
+}
+
+// Every argument is checked before the request, so a rejected command sends nothing.
+Status perform(const DmonCommands::GetValue& command, ApiClient& client, bool text_mode) {
+    if (!command.ids && !command.names) return fail(std::string(tr(kIdsOrNamesRequired)));
+    const GetDmonValueRequest request{
+        .ids = parse_id_list(command.ids),
+        .names = names_of(command.names),
+        .groupnames = names_of(command.groupnames),
+        .time_out = command.timeout,
+    };
+    auto box = target_box(command.box_id, command.box_no);
+    if (!box) return std::unexpected(std::move(box.error()));
+    auto values = read_reply(with_context(client.post(dmon_value_read_path(*box), request.to_body()), kReadFailed),
+                             json::read_list<DmonValue>, kReadUnreadable);
+    if (!values) return std::unexpected(std::move(values.error()));
+    return print_list<DmonValueRow>(*values, text_mode);
+}
+
+Status perform(const DmonCommands::SetValue& command, ApiClient& client, bool text_mode) {
+    if (!command.id && !command.name) return fail(std::string(tr(kIdOrNameRequired)));
+    auto box = target_box(command.box_id, command.box_no);
+    if (!box) return std::unexpected(std::move(box.error()));
+    const SetDmonValueRequest request{
+        .id = command.id,
+        .name = command.name,
+        .groupname = command.groupname,
+        .value_type = kWriteValueType,
+        .value = command.value,
+        .flag = kWriteFlag,
+    };
+    auto sent = client.post(dmon_value_write_path(*box), request.to_body());
+    return report_done(with_context(std::move(sent), kWriteFailed), kWritten, text_mode);
+}
+
+Status perform(const DmonCommands::Groups& command, ApiClient& client, bool text_mode) {
+    auto sent = client.get(dmon_groups_path(command.box_id));
+    auto groups = read_reply(with_context(std::move(sent), kGroupsFailed, command.box_id), json::read_list<DmonGroup>,
+                             kGroupsUnreadable);
+    if (!groups) return std::unexpected(std::move(groups.error()));
+    return print_list<DmonGroupRow>(*groups, text_mode);
+}
+
+Status perform(const DmonCommands::Delete& command, ApiClient& client, bool text_mode) {
+    const auto ids = parse_id_list(command.ids).value_or(std::vector<int64_t>{});
+    auto sent = client.post_ids(dmon_delete_path(command.box_id), ids);
+    return report_done(with_context(std::move(sent), kDeleteFailed, command.box_id), kDeleted, text_mode);
+}
+
+}  // namespace
+
+Status run_dmon_command(const DmonCommands::Value& command, ApiClient& client, OutputMode text_mode) {
+    return std::visit([&](const auto& subcommand) { return perform(subcommand, client, text_mode); }, command);
+}
 
 }  // namespace nuvracli

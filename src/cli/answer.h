@@ -1,0 +1,38 @@
+// The last steps of a request, shared by the command handlers: reading the answer a command uses,
+// or reporting a change whose answer it does not read.
+//
+// The caller wraps the request in its request context first, so that each failure carries
+// exactly one context: the request's, or the answer's.
+#pragma once
+
+#include <utility>
+
+#include "api/client.h"
+#include "cli/error.h"
+#include "output/print.h"
+
+namespace nuvracli {
+
+// The answer of a sent request read whole by `read` (a record reader such as
+// json::read_list<BoxGroup>). A failed request passes on unchanged; a body that does not read
+// fails under `parse_context`.
+template <class Read>
+auto read_reply(Result<http::Response> sent, Read read, const Msg& parse_context)
+    -> decltype(read_answer(*sent, read)) {
+    if (!sent) return std::unexpected(std::move(sent.error()));
+    return with_context(read_answer(*sent, read), parse_context);
+}
+
+// As read_reply, for an answer that may be any JSON value.
+inline Result<json::Value> read_json_reply(Result<http::Response> sent, const Msg& parse_context) {
+    if (!sent) return std::unexpected(std::move(sent.error()));
+    return with_context(read_json_answer(*sent), parse_context);
+}
+
+// A change whose answer is not read: the 2xx status alone is success, reported as `done`.
+inline Status report_done(Result<http::Response> sent, const Msg& done, bool text_mode) {
+    if (!sent) return std::unexpected(std::move(sent.error()));
+    return print_status(tr(done), text_mode);
+}
+
+}  // namespace nuvracli
