@@ -1,0 +1,237 @@
+#include "fake_platform/fake_platform.h"
+
+#include <csignal>
+#include <cstdio>
+
+#include <fmt/format.h>
+#include <httplib.h>
+
+#include "fake_platform/test_certificate.h"
+
+namespace nuvracli::fake {
+namespace {
+
+using namespace std::chrono_literals;
+
+// cpp-httplib adds the connection's addresses to the request headers; a client never sent them.
+bool is_server_pseudo_header(std::string_view name) {
+    return name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT";
+}
+
+RecordedRequest record(const httplib::Request& request) {
+    RecordedRequest recorded{request.method, request.target, request.version, {}, request.body};
+    for (const auto& [name, value] : request.headers) {
+        if (!is_server_pseudo_header(name)) recorded.headers.add(name, value);
+    }
+    return recorded;
+}
+
+std::string route_key(std::string_view method, std::string_view target) {
+    return fmt::format("{} {}", method, target);
+}
+
+// A client that has gone away while we write must not end the test process.
+void ignore_sigpipe_once() {
+    static const bool ignored = [] {
+        std::signal(SIGPIPE, SIG_IGN);
+        return true;
+    }();
+    (void)ignored;
+}
+
+void write_reply(const Reply& reply, httplib::Response& response) {
+    response.status = reply.status;
+    for (const auto& header : reply.headers) response.headers.emplace(header.name, header.value);
+    if (reply.cut_body_at) {
+        auto body = std::make_shared<std::string>(reply.body);
+        const std::size_t sent = std::min(*reply.cut_body_at, body->size());
+        response.set_content_provider(body->size(), reply.content_type.c_str(),
+                                      [body, sent](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                          if (offset < sent) sink.write(body->data() + offset, sent - offset);
+                                          return false;  // ends the response short of its length
+                                      });
+        if (reply.content_type.empty()) response.headers.erase("Content-Type");
+        return;
+    }
+    response.body = reply.body;
+    if (!reply.content_type.empty()) response.set_header("Content-Type", reply.content_type);
+}
+
+std::unique_ptr<httplib::Server> make_server(Scheme scheme, std::string& error) {
+    if (scheme == Scheme::http) return std::make_unique<httplib::Server>();
+    const auto& certificate = test_certificate();
+    if (!certificate) {
+        error = certificate.error();
+        return nullptr;
+    }
+    auto server = std::make_unique<httplib::SSLServer>(certificate->cert_path.c_str(), certificate->key_path.c_str());
+    if (!server->is_valid()) error = "the TLS server does not accept the test certificate";
+    return server;
+}
+
+// The port bound on 127.0.0.1 (any free one for 0), or -1.
+int bind_loopback(httplib::Server& server, int port) {
+    if (port == 0) return server.bind_to_any_port("127.0.0.1");
+    return server.bind_to_port("127.0.0.1", port) ? port : -1;
+}
+
+}  // namespace
+
+std::string_view RecordedRequest::path() const {
+    return std::string_view(target).substr(0, target.find('?'));
+}
+
+std::string_view RecordedRequest::query() const {
+    const std::size_t mark = target.find('?');
+    return mark == std::string::npos ? std::string_view{} : std::string_view(target).substr(mark + 1);
+}
+
+FakePlatform::FakePlatform(Scheme scheme, int port) : scheme_(scheme) {
+    ignore_sigpipe_once();
+    start(port);
+    if (!running()) std::fprintf(stderr, "fake platform: %s\n", start_error_.c_str());
+}
+
+void FakePlatform::start(int port) {
+    server_ = make_server(scheme_, start_error_);
+    if (!start_error_.empty()) return;
+    // Idle keep-alive connections hold the destructor up to this long.
+    server_->set_keep_alive_timeout(1);
+    auto handler = [this](const httplib::Request& request, httplib::Response& response) {
+        handle(request, response);
+    };
+    server_->Get(".*", handler).Post(".*", handler).Put(".*", handler);
+    server_->Delete(".*", handler).Patch(".*", handler).Options(".*", handler);
+
+    port_ = bind_loopback(*server_, port);
+    if (port_ <= 0) {
+        start_error_ = fmt::format("cannot listen on 127.0.0.1 port {}", port);
+        return;
+    }
+    thread_ = std::thread([this] {
+        server_->listen_after_bind();
+        listen_ended_ = true;
+    });
+    // stop() is a no-op until the server runs, so the destructor must not race ahead of it.
+    while (!server_->is_running() && !listen_ended_) std::this_thread::sleep_for(1ms);
+    if (!server_->is_running()) start_error_ = "the server stopped as it started";
+}
+
+FakePlatform::~FakePlatform() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    stopping_changed_.notify_all();
+    if (thread_.joinable()) {
+        server_->stop();
+        thread_.join();
+    }
+}
+
+std::string FakePlatform::url_with_host(std::string_view host) const {
+    return fmt::format("{}://{}:{}", scheme_ == Scheme::https ? "https" : "http", host, port_);
+}
+
+void FakePlatform::on(std::string_view method, std::string_view target, Reply reply) {
+    std::lock_guard lock(mutex_);
+    routes_[route_key(method, target)].fixed = std::move(reply);
+}
+
+void FakePlatform::enqueue(std::string_view method, std::string_view target, Reply reply) {
+    std::lock_guard lock(mutex_);
+    routes_[route_key(method, target)].queued.push_back(std::move(reply));
+}
+
+void FakePlatform::clear_routes() {
+    std::lock_guard lock(mutex_);
+    routes_.clear();
+}
+
+void FakePlatform::require_bearer(bool on) {
+    std::lock_guard lock(mutex_);
+    bearer_required_ = on;
+}
+
+std::vector<RecordedRequest> FakePlatform::requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+std::vector<RecordedRequest> FakePlatform::requests_to(std::string_view path) const {
+    std::lock_guard lock(mutex_);
+    std::vector<RecordedRequest> matching;
+    for (const auto& request : requests_) {
+        if (request.path() == path) matching.push_back(request);
+    }
+    return matching;
+}
+
+std::optional<RecordedRequest> FakePlatform::last_request() const {
+    std::lock_guard lock(mutex_);
+    if (requests_.empty()) return std::nullopt;
+    return requests_.back();
+}
+
+void FakePlatform::clear_requests() {
+    std::lock_guard lock(mutex_);
+    requests_.clear();
+}
+
+void FakePlatform::handle(const httplib::Request& request, httplib::Response& response) {
+    RecordedRequest recorded = record(request);
+    {
+        std::lock_guard lock(mutex_);
+        requests_.push_back(recorded);
+    }
+    Reply reply = choose_reply(recorded);
+    wait_for(reply.delay);
+    write_reply(reply, response);
+}
+
+Reply FakePlatform::choose_reply(const RecordedRequest& request) {
+    const bool to_token_endpoint = request.path() == kTokenPath;
+    if (!to_token_endpoint && !has_valid_bearer(request)) {
+        return Reply{.status = 401, .body = "invalid bearer token", .content_type = "text/plain"};
+    }
+    if (auto programmed = take_programmed(request)) return std::move(*programmed);
+    if (to_token_endpoint && request.method == "POST") {
+        return tokens_.answer(request.header("Content-Type"), request.body);
+    }
+    return Reply{.status = 404,
+                 .body = fmt::format("no route for {} {}", request.method, request.target),
+                 .content_type = "text/plain"};
+}
+
+std::optional<Reply> FakePlatform::take_programmed(const RecordedRequest& request) {
+    std::lock_guard lock(mutex_);
+    auto route = routes_.find(route_key(request.method, request.target));
+    if (route == routes_.end()) route = routes_.find(route_key(request.method, fmt::format("{}?*", request.path())));
+    if (route == routes_.end()) return std::nullopt;
+    auto& [queued, fixed] = route->second;
+    if (!queued.empty()) {
+        Reply next = std::move(queued.front());
+        queued.pop_front();
+        return next;
+    }
+    return fixed;
+}
+
+bool FakePlatform::has_valid_bearer(const RecordedRequest& request) const {
+    {
+        std::lock_guard lock(mutex_);
+        if (!bearer_required_) return true;
+    }
+    constexpr std::string_view prefix = "Bearer ";
+    auto authorization = request.header("Authorization");
+    return authorization && authorization->starts_with(prefix) &&
+           tokens_.is_valid_access_token(std::string_view(*authorization).substr(prefix.size()));
+}
+
+void FakePlatform::wait_for(std::chrono::milliseconds delay) {
+    if (delay <= 0ms) return;
+    std::unique_lock lock(mutex_);
+    stopping_changed_.wait_for(lock, delay, [this] { return stopping_; });
+}
+
+}  // namespace nuvracli::fake
