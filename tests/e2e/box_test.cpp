@@ -185,9 +185,9 @@ const std::vector<PlatformCase> kBoxCases = {
      "Error: Failed to get Nuvra info(ID: 8)\n  Cause: Resource not found: \n", 1},
 };
 
-class BoxCase : public testing::TestWithParam<PlatformCase> {};
+class BoxCase : public PlatformCaseTest {};
 
-TEST_P(BoxCase, SendsItsRequestAndPrintsItsResult) { expect_platform_case(GetParam()); }
+TEST_P(BoxCase, SendsItsRequestAndPrintsItsResult) { expect_case(); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BoxCase, testing::ValuesIn(kBoxCases), platform_case_name);
 

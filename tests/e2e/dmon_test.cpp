@@ -169,9 +169,9 @@ const std::vector<PlatformCase> kDmonCases = {
      "错误: 删除监控点(BoxID: 9) 失败\n  原因: 认证失败，请重新登录 (nuvracli auth login)\n", 1, kChinese},
 };
 
-class DmonCase : public testing::TestWithParam<PlatformCase> {};
+class DmonCase : public PlatformCaseTest {};
 
-TEST_P(DmonCase, ChecksSendsAndPrints) { expect_platform_case(GetParam()); }
+TEST_P(DmonCase, ChecksSendsAndPrints) { expect_case(); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DmonCase, testing::ValuesIn(kDmonCases), platform_case_name);
 

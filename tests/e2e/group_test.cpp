@@ -80,9 +80,9 @@ const std::vector<PlatformCase> kGroupCases = {
      "Error: Failed to delete group(ID: 7)\n  Cause: Rate limited (80/min, 3000/hour, 30000/day)\n", 1},
 };
 
-class GroupCase : public testing::TestWithParam<PlatformCase> {};
+class GroupCase : public PlatformCaseTest {};
 
-TEST_P(GroupCase, SendsItsRequestAndPrintsItsResult) { expect_platform_case(GetParam()); }
+TEST_P(GroupCase, SendsItsRequestAndPrintsItsResult) { expect_case(); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GroupCase, testing::ValuesIn(kGroupCases), platform_case_name);
 

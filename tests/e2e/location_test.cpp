@@ -85,15 +85,17 @@ const std::vector<PlatformCase> kLocationCases = {
      1},
     {"BodyBrokenOffInChinese", {"location", "1"},
      Exchange{"POST", kLocation, R"({"ids":[1]})", Reply{.body = R"([{"boxId":1},{"boxId":2}])", .cut_body_at = 5}},
-     "", "错误: 解析位置信息响应失败\n  原因: error reading a body from connection\n", 1, kChinese},
+     "", "错误: 解析位置信息响应失败\n  原因: error reading a body from connection\n"
+     "  原因: transfer closed with 20 bytes remaining to read\n",
+     1, kChinese},
     {"NotFound", {"location", "1"},
      Exchange{"POST", kLocation, R"({"ids":[1]})", Reply::json("no boxes", 404)}, "",
      "Error: Failed to get Nuvra locations\n  Cause: Resource not found: no boxes\n", 1},
 };
 
-class LocationCase : public testing::TestWithParam<PlatformCase> {};
+class LocationCase : public PlatformCaseTest {};
 
-TEST_P(LocationCase, SendsItsRequestAndPrintsItsResult) { expect_platform_case(GetParam()); }
+TEST_P(LocationCase, SendsItsRequestAndPrintsItsResult) { expect_case(); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LocationCase, testing::ValuesIn(kLocationCases), platform_case_name);
 

@@ -1,11 +1,6 @@
 #include "e2e/platform_case.h"
 
-#include <filesystem>
-#include <fstream>
-
 #include <fmt/format.h>
-
-#include "fake_platform/fake_platform.h"
 
 namespace nuvracli::e2e {
 
@@ -13,24 +8,11 @@ namespace {
 
 constexpr const char* kAccessToken = "family-test-access-token";
 
-void write_file(const std::filesystem::path& path, const std::string& text) {
-    std::ofstream file(path, std::ios::binary);
-    file << text;
-    ASSERT_TRUE(file.good()) << path;
-}
-
-// A password-grant configuration and a cached token that is valid for years, or expired long ago
-// (with a refresh token, so that a refresh would be tried).
-void plant_account(const TempHome& home, const fake::FakePlatform& platform, bool token_valid) {
-    const std::filesystem::path dir = home.file(".nuvracli");
-    std::filesystem::create_directories(dir);
-    write_file(dir / "config.toml", fmt::format("server = \"{}\"\nclient_id = \"\"\nclient_secret = \"\"\n"
-                                                "grant_type = \"password\"\n",
-                                                platform.base_url()));
-    write_file(dir / "token.json",
-               fmt::format("{{\n  \"access_token\": \"{}\",\n  \"refresh_token\": \"family-test-refresh\",\n"
-                           "  \"expires_at\": {},\n  \"grant_type\": \"password\"\n}}",
-                           kAccessToken, token_valid ? 4102444800 : 1));
+// Valid for years, or expired long ago (with a refresh token, so that a refresh would be tried).
+std::string cached_token(bool valid) {
+    return fmt::format("{{\n  \"access_token\": \"{}\",\n  \"refresh_token\": \"family-test-refresh\",\n"
+                       "  \"expires_at\": {},\n  \"grant_type\": \"password\"\n}}",
+                       kAccessToken, valid ? 4102444800 : 1);
 }
 
 void expect_request(const fake::RecordedRequest& sent, const Exchange& expected) {
@@ -44,17 +26,14 @@ void expect_request(const fake::RecordedRequest& sent, const Exchange& expected)
 
 }  // namespace
 
-void expect_platform_case(const PlatformCase& c) {
-    fake::FakePlatform platform;
-    ASSERT_TRUE(platform.running()) << platform.start_error();
+void PlatformCaseTest::expect_case() {
+    const PlatformCase& c = GetParam();
+    write_config();
+    write(token_file(), cached_token(c.exchange.has_value()));
     platform.tokens().accept_access_token(kAccessToken);
-    TempHome home;
-    plant_account(home, platform, c.exchange.has_value());
     if (c.exchange) platform.on(c.exchange->method, c.exchange->target, c.exchange->reply);
 
-    Env env = c.env;
-    env.emplace("HOME", home.path());
-    const RunResult result = run_cli(c.args, env);
+    const RunResult result = nuvracli(c.args, c.lang);
     EXPECT_EQ(result.out, c.out);
     EXPECT_EQ(result.err, c.err);
     EXPECT_EQ(result.status, c.status);
@@ -67,6 +46,8 @@ void expect_platform_case(const PlatformCase& c) {
     ASSERT_EQ(requests.size(), 1u);
     expect_request(requests.front(), *c.exchange);
 }
+
+void PrintTo(const PlatformCase& c, std::ostream* os) { *os << c.name; }
 
 std::string platform_case_name(const testing::TestParamInfo<PlatformCase>& info) { return info.param.name; }
 

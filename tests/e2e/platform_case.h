@@ -4,10 +4,11 @@
 #pragma once
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include "e2e/harness.h"
+#include "e2e/platform_cli.h"
 #include "fake_platform/reply.h"
 
 namespace nuvracli::e2e {
@@ -29,18 +30,22 @@ struct PlatformCase {
     std::string out;
     std::string err;
     int status = 0;
-    Env env{};  // e.g. the language of the run
+    std::string lang = kEnglish;
 };
 
-// Runs the case in a fresh home whose config.toml points at a fresh platform. With an exchange,
-// the home holds a valid token that the platform accepts, so the run makes exactly the one
-// request; without, the token has expired, so that getting one would show as a request too.
-void expect_platform_case(const PlatformCase& c);
+// A family's table: each case runs in a fresh home whose config.toml points at a fresh platform.
+// With an exchange, the home holds a valid token that the platform accepts, so the run makes
+// exactly the one request; without, the token has expired, so that getting a new one would show
+// as a request too.
+class PlatformCaseTest : public PlatformCliTest, public testing::WithParamInterface<PlatformCase> {
+protected:
+    void expect_case();
+};
+
+// A failing case shows its name, not its bytes.
+void PrintTo(const PlatformCase& c, std::ostream* os);
 
 // The test name of a case, for INSTANTIATE_TEST_SUITE_P.
 std::string platform_case_name(const testing::TestParamInfo<PlatformCase>& info);
-
-// A Chinese run.
-inline const Env kChinese{{"LANG", "zh_CN.UTF-8"}};
 
 }  // namespace nuvracli::e2e
