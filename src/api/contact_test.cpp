@@ -11,12 +11,16 @@ using record_testing::expect_outcomes;
 
 TEST(Contact, EnabledIsAnOptionalFlag) {
     expect_outcomes<Contact>({
-        {R"({"uid": 4, "name": "N", "email": "e@x", "cellphone": "138", "enabled": true, "noticeType": 3, "memo": "m"})",
-         R"({"uid": "4","name": "N","email": "e@x","cellphone": "138","enabled": true,"noticeType": 3,"memo": "m"})"},
+        {R"({"uid": 4, "name": "N", "email": "e@x", "cellphone": "138", "enabled": true, "noticeType": 3,)"
+         R"( "memo": "m"})",
+         R"({"uid": "4","name": "N","email": "e@x","cellphone": "138","enabled": true,"noticeType": 3,)"
+         R"("memo": "m"})"},
         {R"({"enabled": null})",
-         R"({"uid": null,"name": null,"email": null,"cellphone": null,"enabled": null,"noticeType": null,"memo": null})"},
+         R"({"uid": null,"name": null,"email": null,"cellphone": null,"enabled": null,"noticeType": null,)"
+         R"("memo": null})"},
         {R"(["4", "N", null, null, false])",
-         R"({"uid": "4","name": "N","email": null,"cellphone": null,"enabled": false,"noticeType": null,"memo": null})"},
+         R"({"uid": "4","name": "N","email": null,"cellphone": null,"enabled": false,"noticeType": null,)"
+         R"("memo": null})"},
         {R"({"enabled": 1})", "invalid type: integer `1`, expected a boolean at line 1 column 13"},
         {R"({"uid": 1, "uid": 2})", "duplicate field `uid` at line 1 column 16"},
     });

@@ -48,7 +48,8 @@ TEST(DmonItem, FailuresOfRequiredFieldsAndStrictCodes) {
          "invalid value: 7, expected one of: 0, 1, 2, 3, 4, 5, 11, 12, 13, 14, 15, 16, 21, 22, 23, 24, 25, 26, 30"
          " at line 1 column 37"},
         {R"({"id": 1, "name": "n", "privilege": 0})", "invalid value: 0, expected one of: 2, 4, 6 at line 1 column 38"},
-        {R"({"id": 1, "name": "n", "encoding": 4})", "invalid value: 4, expected one of: 0, 1, 2, 3 at line 1 column 37"},
+        {R"({"id": 1, "name": "n", "encoding": 4})",
+         "invalid value: 4, expected one of: 0, 1, 2, 3 at line 1 column 37"},
         {R"({"id": 1, "name": "n", "privilege": "4"})",
          "invalid type: string \"4\", expected i32 at line 1 column 39"},
         {R"({"id": 1, "name": "n", "deadValue": "0.1"})",
