@@ -8,6 +8,8 @@
 
 #include "api/auth.h"
 #include "e2e/platform_cli.h"
+#include "fake_platform/fake_proxy.h"
+#include "fake_platform/test_certificate.h"
 
 namespace nuvracli::e2e {
 namespace {
@@ -153,6 +155,49 @@ TEST_F(AuthCommand, AnUnreachableTokenEndpointIsASendingFailure) {
         << result.err;
     EXPECT_TRUE(result.err.ends_with("  ],\n  \"message\": \"登录请求发送失败\",\n  \"status\": \"error\"\n}\n")) << result.err;
     EXPECT_EQ(result.status, 1);
+}
+
+// The HTTP client of a run is built from the process's environment: proxies and trusted certificates.
+TEST_F(AuthCommand, TheEnvironmentReachesTheHttpClient) {
+    fake::FakeProxy proxy;
+    ASSERT_TRUE(proxy.running()) << proxy.start_error();
+    write_config();
+    struct Case {
+        const char* name;
+        Env env;
+        size_t proxied;
+    };
+    const std::vector<Case> cases{
+        {"Proxy", {{"HTTP_PROXY", proxy.base_url()}}, 1},
+        {"LowerCaseProxy", {{"http_proxy", proxy.base_url()}}, 1},
+        {"ExemptHost", {{"HTTP_PROXY", proxy.base_url()}, {"NO_PROXY", "127.0.0.1"}}, 0},
+        {"CgiEnvironment", {{"HTTP_PROXY", proxy.base_url()}, {"REQUEST_METHOD", "GET"}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        proxy.clear_seen();
+        std::filesystem::remove(token_file());
+        Env env = c.env;
+        env.emplace("LANG", kEnglish);
+        RunResult result = run({"auth", "login"}, env);
+        EXPECT_EQ(result.out, "Login successful. Token cached.\n") << result.err;
+        EXPECT_EQ(proxy.seen().size(), c.proxied);
+    }
+}
+
+TEST_F(AuthCommand, TheTokenEndpointOverTlsIsTrustedOnlyWithItsCertificate) {
+    fake::FakePlatform secure(fake::Scheme::https);
+    ASSERT_TRUE(secure.running()) << secure.start_error();
+    secure.tokens().add_account("alice", "pw");
+    write(config_file(), "server = \"" + secure.base_url() + "\"\nclient_id = \"\"\nclient_secret = \"\"\n");
+    RunResult untrusted = nuvracli({"auth", "login", "-u", "alice", "-p", "pw"});
+    EXPECT_TRUE(untrusted.err.starts_with("Error: Failed to send login request\n  Cause: error sending request for url (" +
+                                          secure.base_url() + "/idserver/core/connect/token)\n  Cause: "))
+        << untrusted.err;
+    EXPECT_EQ(untrusted.status, 1);
+    RunResult trusted = run({"auth", "login"}, {{"LANG", kEnglish}, {"SSL_CERT_FILE", fake::test_certificate()->cert_path}});
+    EXPECT_EQ(trusted.out, "Login successful. Token cached.\n") << trusted.err;
+    EXPECT_EQ(secure.requests_to(kTokenPath).size(), 1u);
 }
 
 struct StatusMessageCase {

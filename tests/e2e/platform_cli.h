@@ -2,14 +2,11 @@
 // files of ~/.nuvracli at hand.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "config/temporary_home.h"
 #include "e2e/harness.h"
 #include "fake_platform/fake_platform.h"
 
@@ -17,6 +14,13 @@ namespace nuvracli::e2e {
 
 inline constexpr const char* kEnglish = "en_US.UTF-8";
 inline constexpr const char* kChinese = "zh_CN.UTF-8";
+
+// The file helpers of the in-process fixture, for tests that run the binary instead.
+struct HomeFiles : testing_support::TemporaryHome {
+    using TemporaryHome::file_bytes;
+    using TemporaryHome::mode_of;
+    using TemporaryHome::write_file;
+};
 
 class PlatformCliTest : public CliTest {
 protected:
@@ -33,22 +37,12 @@ protected:
     std::filesystem::path config_file() const { return config_directory() / "config.toml"; }
     std::filesystem::path token_file() const { return config_directory() / "token.json"; }
 
-    void write(const std::filesystem::path& file, const std::string& bytes) const {
+    static void write(const std::filesystem::path& file, const std::string& bytes) {
         std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << bytes;
+        HomeFiles::write_file(file, bytes);
     }
-
-    static std::string read(const std::filesystem::path& file) {
-        std::ifstream input(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
-    }
-
-    // Permission bits only, e.g. 0600.
-    static mode_t mode_of(const std::filesystem::path& path) {
-        struct stat info {};
-        EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
-        return info.st_mode & 07777;
-    }
+    static std::string read(const std::filesystem::path& file) { return HomeFiles::file_bytes(file); }
+    static mode_t mode_of(const std::filesystem::path& path) { return HomeFiles::mode_of(path); }
 
     // A config.toml for the fake platform; `extra` lines follow the required ones.
     void write_config(const std::string& extra = "grant_type = \"user\"\nusername = \"alice\"\npassword = \"pw\"\n") const {
