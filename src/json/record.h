@@ -18,7 +18,9 @@
 // Lists of records and nested records use the element type's static `deserialize` / `serialize`.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -157,23 +159,43 @@ struct RecordCodec {
     static void write(Writer& w, const T& v) { v.serialize(w); }
 };
 
-// A JSON array whose elements are each read and written by the element codec.
+// Moves the elements of the full blocks and then of `tail` into one vector of the exact size.
+template <class T>
+void join_blocks(std::vector<std::vector<T>>& blocks, std::vector<T>& tail) {
+    std::vector<T> all;
+    all.reserve(blocks.size() * blocks.front().size() + tail.size());
+    for (auto& block : blocks) std::move(block.begin(), block.end(), std::back_inserter(all));
+    std::move(tail.begin(), tail.end(), std::back_inserter(all));
+    tail = std::move(all);
+}
+
+// A JSON array whose elements are each read and written by the element codec. A long list is
+// gathered in blocks of about 64 KiB and moved into place once: growing one buffer instead would
+// move every large record again at each growth, into fresh memory each time.
 template <class Element>
 struct ListCodec {
     template <class T>
     static Parse<void> read(Reader& r, std::vector<T>& out) {
+        constexpr size_t kBlock = std::max<size_t>(1, 65536 / sizeof(T));
         auto kind = r.peek_kind();
         if (!kind) return std::unexpected(std::move(kind.error()));
         if (*kind != Kind::Array) return std::unexpected(r.invalid_type("a sequence"));
         if (auto begun = r.begin_array(); !begun) return begun;
         out.clear();
+        std::vector<std::vector<T>> blocks;
         bool first = true;
         for (;;) {
             auto more = r.next_element(first);
             if (!more) return std::unexpected(std::move(more.error()));
             if (!*more) break;
+            if (out.size() == kBlock) {
+                blocks.push_back(std::move(out));
+                out = {};
+                out.reserve(kBlock);
+            }
             if (auto item = Element::read(r, out.emplace_back()); !item) return item;
         }
+        if (!blocks.empty()) join_blocks(blocks, out);
         return r.end_array();
     }
     template <class T>
@@ -282,29 +304,59 @@ constexpr auto text_list(std::string_view key) {
 
 namespace detail {
 
+// serde-style readers look for a record's end before they report a failure among its members, so
+// a failure that has no position yet (see Reader::unpositioned) gets the one where that look stopped.
+inline Error settle(Reader& r, Error error, Parse<void> (Reader::*look_for_end)()) {
+    if (error.line != 0) return error;
+    (void)(r.*look_for_end)();
+    return r.fix_position(std::move(error));
+}
+
+// The field of `key`, looked for from `hint` on (keys mostly come in declaration order); or the
+// field count for an unknown key.
+template <class R>
+size_t field_index(const RecordSpec<R>& spec, std::string_view key, size_t hint) {
+    const size_t count = spec.fields.size();
+    for (size_t k = 0; k < count; ++k) {
+        size_t i = hint + k < count ? hint + k : hint + k - count;
+        if (spec.fields[i].key == key) return i;
+    }
+    return count;
+}
+
 // The 64 bits of `seen` bound a record's size; the largest record has 22 fields.
 template <class R>
-Parse<R> read_object_form(Reader& r, const RecordSpec<R>& spec) {
-    R record{};
-    uint64_t seen = 0;
-    if (auto begun = r.begin_object(); !begun) return std::unexpected(std::move(begun.error()));
+Parse<void> read_members(Reader& r, const RecordSpec<R>& spec, R& record, uint64_t& seen) {
     bool first = true;
+    size_t hint = 0;
     for (;;) {
         auto key = r.next_key(first);
         if (!key) return std::unexpected(std::move(key.error()));
-        if (!*key) break;
-        size_t index = 0;
-        while (index < spec.fields.size() && spec.fields[index].key != **key) ++index;
+        if (!*key) return {};
+        size_t index = field_index(spec, **key, hint);
         if (index < spec.fields.size() && (seen & (uint64_t{1} << index))) {
-            return std::unexpected(r.error_here(fmt::format("duplicate field `{}`", spec.fields[index].key)));
+            return std::unexpected(Reader::unpositioned(fmt::format("duplicate field `{}`", spec.fields[index].key)));
         }
-        if (auto colon = r.colon(); !colon) return std::unexpected(std::move(colon.error()));
+        if (auto colon = r.colon(); !colon) return colon;
         if (index == spec.fields.size()) {
-            if (auto skipped = r.skip_value(); !skipped) return std::unexpected(std::move(skipped.error()));
+            if (auto skipped = r.skip_value(); !skipped) return skipped;
             continue;
         }
         seen |= uint64_t{1} << index;
-        if (auto read = spec.fields[index].read(r, record); !read) return std::unexpected(std::move(read.error()));
+        hint = index + 1;
+        if (auto read = spec.fields[index].read(r, record); !read) return read;
+    }
+}
+
+// The record is built inside the result, which is returned without a move.
+template <class R>
+Parse<R> read_object_form(Reader& r, const RecordSpec<R>& spec) {
+    Parse<R> result(std::in_place);
+    R& record = *result;
+    uint64_t seen = 0;
+    if (auto begun = r.begin_object(); !begun) return std::unexpected(std::move(begun.error()));
+    if (auto members = read_members(r, spec, record, seen); !members) {
+        return std::unexpected(settle(r, std::move(members.error()), &Reader::end_object));
     }
     if (auto ended = r.end_object(); !ended) return std::unexpected(std::move(ended.error()));
     for (size_t i = 0; i < spec.fields.size(); ++i) {
@@ -312,12 +364,13 @@ Parse<R> read_object_form(Reader& r, const RecordSpec<R>& spec) {
             return std::unexpected(r.error_here(fmt::format("missing field `{}`", spec.fields[i].key)));
         }
     }
-    return record;
+    return result;
 }
 
 template <class R>
 Parse<R> read_array_form(Reader& r, const RecordSpec<R>& spec) {
-    R record{};
+    Parse<R> result(std::in_place);
+    R& record = *result;
     if (auto begun = r.begin_array(); !begun) return std::unexpected(std::move(begun.error()));
     bool first = true;
     size_t given = 0;
@@ -325,7 +378,9 @@ Parse<R> read_array_form(Reader& r, const RecordSpec<R>& spec) {
         auto more = r.next_element(first);
         if (!more) return std::unexpected(std::move(more.error()));
         if (!*more) break;
-        if (auto read = spec.fields[given].read(r, record); !read) return std::unexpected(std::move(read.error()));
+        if (auto read = spec.fields[given].read(r, record); !read) {
+            return std::unexpected(settle(r, std::move(read.error()), &Reader::end_array));
+        }
     }
     auto ended = r.end_array();
     for (size_t i = given; i < spec.fields.size(); ++i) {
@@ -334,7 +389,7 @@ Parse<R> read_array_form(Reader& r, const RecordSpec<R>& spec) {
         }
     }
     if (!ended) return std::unexpected(std::move(ended.error()));
-    return record;
+    return result;
 }
 
 }  // namespace detail
@@ -402,7 +457,7 @@ template <class Read>
 auto parse_whole(std::string_view text, Read read) -> decltype(read(std::declval<Reader&>())) {
     Reader r(text);
     auto value = read(r);
-    if (!value) return value;
+    if (!value) return std::unexpected(r.fix_position(std::move(value.error())));
     if (auto end = r.finish(); !end) return std::unexpected(std::move(end.error()));
     return value;
 }
