@@ -24,6 +24,10 @@ struct Error {
 template <class T>
 using Parse = std::expected<T, Error>;
 
+namespace detail {
+struct Number;  // a number as read: unsigned, negative or floating point
+}
+
 enum class Kind { Null, Bool, Number, String, Array, Object };
 
 // Positions: lines are 1-based and only "\n" starts one; the column counts bytes on the current line.
@@ -55,7 +59,9 @@ public:
     Parse<double> read_f64();
     Parse<float> read_f32();
 
-    // Any value, kept as read; or skipped (still checked for syntax).
+    // Any value, kept as read; or skipped (still checked for syntax, but as serde_json skips: the
+    // text of strings is not checked for UTF-8 or lone surrogates, numbers not for range, and there
+    // is no depth limit, the nesting being tracked on a heap stack).
     Parse<Value> read_value();
     Parse<void> skip_value();
 
@@ -84,11 +90,42 @@ public:
     Error error_here(std::string message) const;
     Error error_at_next(std::string message) const;
 
+    // A failure of a value's meaning rather than its syntax (an identifier, a code, a duplicate key).
+    // It carries no position yet: the enclosing record gives it the one where its own reading
+    // stopped (see `fix_position`), which is where serde-style readers report such failures.
+    static Error unpositioned(std::string message);
+    // Gives an unpositioned error the position of the last byte consumed; others pass unchanged.
+    Error fix_position(Error error) const;
+
 private:
+    // The next byte after white space (not consumed), or -1 at the end.
+    int skip_whitespace();
+    // null, true or false, chosen by its first byte (the next one).
+    Parse<void> read_literal(int first);
+    // "EOF while parsing a value" at the end, else the invalid-type error of the next value.
+    Error unexpected_value(int next, std::string_view expected);
+
+    // Each starts at the value's first byte ('-', a digit, or the byte after the opening quote).
+    Parse<detail::Number> parse_number();
+    Parse<std::string_view> parse_str();
+    Parse<void> parse_escape();
+    Parse<void> parse_unicode_escape();
+    Parse<uint16_t> decode_hex_escape();
+    template <class Int>
+    Parse<Int> read_integer(std::string_view expected);
+    Parse<Value> parse_value();
+
+    // Skipping checks syntax as reading does, with the skipping path's own (laxer) rules for strings
+    // and numbers and an explicit stack instead of the depth limit.
+    Parse<void> ignore_number();
+    Parse<void> ignore_str();
+    Parse<void> ignore_escape();
+
     std::string_view input_;
     size_t pos_ = 0;
     int remaining_depth_ = 128;
     std::string scratch_;
+    std::string skip_stack_;
 };
 
 // Reads a whole text as one value with only white space around it.

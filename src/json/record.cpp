@@ -37,7 +37,7 @@ Parse<std::optional<int64_t>> read_id(Reader& r, bool optional) {
     auto v = r.read_value();
     if (!v) return std::unexpected(std::move(v.error()));
     IdReading reading = interpret_id(*v, optional);
-    if (!reading.failure.empty()) return std::unexpected(r.error_here(std::string(reading.failure)));
+    if (!reading.failure.empty()) return std::unexpected(Reader::unpositioned(std::string(reading.failure)));
     return reading.value;
 }
 

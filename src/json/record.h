@@ -282,29 +282,57 @@ constexpr auto text_list(std::string_view key) {
 
 namespace detail {
 
+// serde-style readers look for a record's end before they report a failure among its members, so
+// a failure that has no position yet (see Reader::unpositioned) gets the one where that look stopped.
+inline Error settle(Reader& r, Error error, Parse<void> (Reader::*look_for_end)()) {
+    if (error.line != 0) return error;
+    (void)(r.*look_for_end)();
+    return r.fix_position(std::move(error));
+}
+
+// The field of `key`, looked for from `hint` on (keys mostly come in declaration order); or the
+// field count for an unknown key.
+template <class R>
+size_t field_index(const RecordSpec<R>& spec, std::string_view key, size_t hint) {
+    const size_t count = spec.fields.size();
+    for (size_t k = 0; k < count; ++k) {
+        size_t i = hint + k < count ? hint + k : hint + k - count;
+        if (spec.fields[i].key == key) return i;
+    }
+    return count;
+}
+
 // The 64 bits of `seen` bound a record's size; the largest record has 22 fields.
+template <class R>
+Parse<void> read_members(Reader& r, const RecordSpec<R>& spec, R& record, uint64_t& seen) {
+    bool first = true;
+    size_t hint = 0;
+    for (;;) {
+        auto key = r.next_key(first);
+        if (!key) return std::unexpected(std::move(key.error()));
+        if (!*key) return {};
+        size_t index = field_index(spec, **key, hint);
+        if (index < spec.fields.size() && (seen & (uint64_t{1} << index))) {
+            return std::unexpected(Reader::unpositioned(fmt::format("duplicate field `{}`", spec.fields[index].key)));
+        }
+        if (auto colon = r.colon(); !colon) return colon;
+        if (index == spec.fields.size()) {
+            if (auto skipped = r.skip_value(); !skipped) return skipped;
+            continue;
+        }
+        seen |= uint64_t{1} << index;
+        hint = index + 1;
+        if (auto read = spec.fields[index].read(r, record); !read) return read;
+    }
+}
+
 template <class R>
 Parse<R> read_object_form(Reader& r, const RecordSpec<R>& spec) {
     R record{};
     uint64_t seen = 0;
     if (auto begun = r.begin_object(); !begun) return std::unexpected(std::move(begun.error()));
-    bool first = true;
-    for (;;) {
-        auto key = r.next_key(first);
-        if (!key) return std::unexpected(std::move(key.error()));
-        if (!*key) break;
-        size_t index = 0;
-        while (index < spec.fields.size() && spec.fields[index].key != **key) ++index;
-        if (index < spec.fields.size() && (seen & (uint64_t{1} << index))) {
-            return std::unexpected(r.error_here(fmt::format("duplicate field `{}`", spec.fields[index].key)));
-        }
-        if (auto colon = r.colon(); !colon) return std::unexpected(std::move(colon.error()));
-        if (index == spec.fields.size()) {
-            if (auto skipped = r.skip_value(); !skipped) return std::unexpected(std::move(skipped.error()));
-            continue;
-        }
-        seen |= uint64_t{1} << index;
-        if (auto read = spec.fields[index].read(r, record); !read) return std::unexpected(std::move(read.error()));
+    if (auto members = read_members(r, spec, record, seen); !members) {
+        return std::unexpected(settle(r, std::move(members.error()), &Reader::end_object));
     }
     if (auto ended = r.end_object(); !ended) return std::unexpected(std::move(ended.error()));
     for (size_t i = 0; i < spec.fields.size(); ++i) {
@@ -325,7 +353,9 @@ Parse<R> read_array_form(Reader& r, const RecordSpec<R>& spec) {
         auto more = r.next_element(first);
         if (!more) return std::unexpected(std::move(more.error()));
         if (!*more) break;
-        if (auto read = spec.fields[given].read(r, record); !read) return std::unexpected(std::move(read.error()));
+        if (auto read = spec.fields[given].read(r, record); !read) {
+            return std::unexpected(settle(r, std::move(read.error()), &Reader::end_array));
+        }
     }
     auto ended = r.end_array();
     for (size_t i = given; i < spec.fields.size(); ++i) {
@@ -402,7 +432,7 @@ template <class Read>
 auto parse_whole(std::string_view text, Read read) -> decltype(read(std::declval<Reader&>())) {
     Reader r(text);
     auto value = read(r);
-    if (!value) return value;
+    if (!value) return std::unexpected(r.fix_position(std::move(value.error())));
     if (auto end = r.finish(); !end) return std::unexpected(std::move(end.error()));
     return value;
 }

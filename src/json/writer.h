@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "json/float_text.h"
 #include "json/value.h"
 
 namespace nuvracli::json {
@@ -57,10 +58,5 @@ private:
 
 std::string to_pretty(const Value& v);
 std::string to_compact(const Value& v);
-
-// The shortest decimal text of a double / float by the writer's rules (no null for non-finite:
-// callers check finiteness).
-std::string format_f64(double d);
-std::string format_f32(float f);
 
 }  // namespace nuvracli::json

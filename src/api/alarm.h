@@ -1,0 +1,83 @@
+// The platform's alarm records: alarm items and their page, the alarm history, alarm groups.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "json/reader.h"
+#include "json/value.h"
+#include "json/writer.h"
+
+namespace nuvracli {
+
+// The alarm group that an alarm item belongs to.
+struct AlarmGroupRef {
+    std::optional<int64_t> uid;
+    std::optional<std::string> name;
+
+    static json::Parse<AlarmGroupRef> deserialize(json::Reader& r);
+    void serialize(json::Writer& w) const;
+};
+
+// One alarm condition of a box.
+struct AlarmItem {
+    std::optional<int64_t> id;
+    std::optional<int32_t> code;
+    std::optional<std::string> name;
+    std::optional<std::string> alarm_msg;
+    std::optional<AlarmGroupRef> group;
+    bool disabled = false;
+    std::optional<int32_t> delay_time;
+    std::optional<std::string> addr_desc;
+    std::optional<int32_t> condition1;
+    std::optional<double> operand1;
+    std::optional<int32_t> condition2;
+    std::optional<double> operand2;
+    std::optional<int32_t> cond_method;
+    bool execute_on_edge = false;
+    std::optional<int32_t> float_precision;
+    std::optional<double> dead_value;
+    std::optional<std::string> dev_alias;
+    std::optional<std::string> reg_name;
+
+    static json::Parse<AlarmItem> deserialize(json::Reader& r);
+    void serialize(json::Writer& w) const;
+};
+
+// The platform's page of alarm items; only its items are printed.
+struct AlarmListResponse {
+    std::optional<std::string> total_count;
+    std::vector<AlarmItem> items;
+
+    static json::Parse<AlarmListResponse> deserialize(json::Reader& r);
+};
+
+// One entry of a box's alarm history (the platform's short keys).
+struct AlarmHistory {
+    std::optional<std::string> rn;  // name
+    std::optional<std::string> n;   // code
+    std::optional<std::string> m;   // message
+    std::optional<json::Value> v;   // value
+    std::optional<int32_t> a;       // action
+    std::optional<int64_t> t;       // time
+    std::optional<int64_t> i;       // identifier
+    std::optional<int32_t> confirm_state;
+
+    static json::Parse<AlarmHistory> deserialize(json::Reader& r);
+    void serialize(json::Writer& w) const;
+};
+
+// One alarm group of a box with its contacts, kept as the platform sent them.
+struct AlarmGroupInfo {
+    std::optional<int64_t> uid;
+    std::optional<std::string> name;
+    std::optional<std::string> memo;
+    std::vector<json::Value> contacts;
+
+    static json::Parse<AlarmGroupInfo> deserialize(json::Reader& r);
+    void serialize(json::Writer& w) const;
+};
+
+}  // namespace nuvracli

@@ -1,0 +1,65 @@
+// The platform's history records: history items with their channels, and history query answers.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "json/reader.h"
+#include "json/value.h"
+#include "json/writer.h"
+
+namespace nuvracli {
+
+// One recorded channel of a history item.
+struct HistoryChannel {
+    std::optional<int64_t> uid;
+    std::optional<std::string> name;
+    std::optional<std::string> addr_desc;
+    std::optional<std::string> dev_alias;
+    std::optional<int32_t> data_type;  // a plain number, not the monitoring-point code
+    std::optional<std::string> reg_name;
+    std::optional<int32_t> sort;
+
+    static json::Parse<HistoryChannel> deserialize(json::Reader& r);
+    void serialize(json::Writer& w) const;
+};
+
+// One history item of a box with its channels.
+struct HistoryItem {
+    std::optional<int64_t> uid;
+    std::optional<std::string> name;
+    std::optional<int32_t> period;  // seconds
+    std::optional<int32_t> sample_type;
+    std::vector<HistoryChannel> channels;
+    std::optional<int64_t> box_id;
+    bool has_ctrl = false;
+    bool has_error = false;
+    std::optional<int32_t> tstate;
+    std::optional<int32_t> sort;
+
+    static json::Parse<HistoryItem> deserialize(json::Reader& r);
+    void serialize(json::Writer& w) const;
+};
+
+// One time step of history data: its time and one JSON value per channel.
+struct HistoryRow {
+    int64_t t = 0;
+    std::vector<json::Value> c;
+
+    static json::Parse<HistoryRow> deserialize(json::Reader& r);
+    void serialize(json::Writer& w) const;
+};
+
+// A JSON array of history rows.
+json::Parse<std::vector<HistoryRow>> deserialize_history_rows(json::Reader& r);
+
+// The answer of a history query; only its rows are printed.
+struct HistoryQueryResponse {
+    std::vector<HistoryRow> rows;
+
+    static json::Parse<HistoryQueryResponse> deserialize(json::Reader& r);
+};
+
+}  // namespace nuvracli

@@ -1,0 +1,151 @@
+#include "json/writer.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "json/reader.h"
+
+namespace nuvracli::json {
+namespace {
+
+struct RoundTrip {
+    std::string input;
+    std::string compact;
+};
+
+TEST(WriterRoundTrip, ReadValuesComeBackInCompactForm) {
+    const std::vector<RoundTrip> cases = {
+        {R"({"b": 1, "a": [true, false, null]})", R"({"a":[true,false,null],"b":1})"},
+        {R"({"k": 1, "k": 2})", R"({"k":2})"},
+        {R"("\u0001\u001F\"\\\/\b\f\n\r\t\u007f")", R"("\u0001\u001f\"\\/\b\f\n\r\t)" "\x7f\""},
+        {"\"\xe4\xb8\xad\xe6\x96\x87 \\u00e9 \\ud83d\\ude00\"", "\"\xe4\xb8\xad\xe6\x96\x87 \xc3\xa9 \xf0\x9f\x98\x80\""},
+        {"18446744073709551615", "18446744073709551615"},
+        {"-9223372036854775808", "-9223372036854775808"},
+        {"18446744073709551616", "1.8446744073709552e19"},
+        {"0", "0"},
+        {"39", "39"},
+        {"39.0", "39.0"},
+        {"0.1", "0.1"},
+        {"12.50", "12.5"},
+        {"-1.5", "-1.5"},
+        {"123.456", "123.456"},
+        {"1000000000000000.0", "1000000000000000.0"},
+        {"9999999999999998.0", "9999999999999998.0"},
+        {"1e16", "1e16"},
+        {"1.234e16", "1.234e16"},
+        {"0.00001", "0.00001"},
+        {"0.0001234", "0.0001234"},
+        {"1e-6", "1e-6"},
+        {"1.5e-7", "1.5e-7"},
+        {"1e300", "1e300"},
+        {"5e-324", "5e-324"},
+        {"-0", "-0.0"},
+        {"-0.0", "-0.0"},
+        {"[]", "[]"},
+        {"{}", "{}"},
+        {R"([{}, [], [[]], {"x": {}}])", R"([{},[],[[]],{"x":{}}])"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        auto parsed = parse(c.input);
+        ASSERT_TRUE(parsed) << parsed.error().text();
+        std::string compact = to_compact(*parsed);
+        EXPECT_EQ(compact, c.compact);
+        auto again = parse(compact);
+        ASSERT_TRUE(again) << again.error().text();
+        EXPECT_EQ(*again, *parsed);
+        EXPECT_EQ(to_compact(*again), compact);
+    }
+}
+
+TEST(WriterPretty, IndentsTwoBlanksPerLevel) {
+    auto parsed = parse(R"({"c": [1, {"d": null, "e": "x"}], "b": {}, "a": []})");
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(to_pretty(*parsed),
+              "{\n"
+              "  \"a\": [],\n"
+              "  \"b\": {},\n"
+              "  \"c\": [\n"
+              "    1,\n"
+              "    {\n"
+              "      \"d\": null,\n"
+              "      \"e\": \"x\"\n"
+              "    }\n"
+              "  ]\n"
+              "}");
+    EXPECT_EQ(to_pretty(Value(Array{})), "[]");
+    EXPECT_EQ(to_pretty(Value(Object{})), "{}");
+    EXPECT_EQ(to_pretty(Value("s")), "\"s\"");
+    EXPECT_EQ(to_pretty(Value(Array{Value(Array{}), Value(1)})), "[\n  [],\n  1\n]");
+}
+
+TEST(WriterPretty, WritesMembersAndElementsThroughTheStreamingCalls) {
+    Writer w(Writer::Style::Pretty);
+    w.begin_array();
+    w.begin_object();
+    w.key("id");
+    w.string("7");
+    w.key("n");
+    w.null();
+    w.key("list");
+    w.begin_array();
+    w.end_array();
+    w.end_object();
+    w.i64(-3);
+    w.end_array();
+    EXPECT_EQ(w.text(),
+              "[\n"
+              "  {\n"
+              "    \"id\": \"7\",\n"
+              "    \"n\": null,\n"
+              "    \"list\": []\n"
+              "  },\n"
+              "  -3\n"
+              "]");
+}
+
+TEST(WriterFloats, NonFiniteIsNullAndF32KeepsItsOwnDigits) {
+    Writer w(Writer::Style::Compact);
+    w.begin_array();
+    w.f64(std::numeric_limits<double>::infinity());
+    w.f64(std::nan(""));
+    w.f32(-std::numeric_limits<float>::infinity());
+    w.f32(0.1f);
+    w.f32(16777216.0f);
+    w.f32(1e-7f);
+    w.f32(3.4028235e38f);
+    w.f64(static_cast<double>(0.1f));
+    w.boolean(true);
+    w.u64(std::numeric_limits<uint64_t>::max());
+    w.end_array();
+    EXPECT_EQ(w.text(),
+              "[null,null,null,0.1,16777216.0,1e-7,3.4028235e38,0.10000000149011612,true,18446744073709551615]");
+}
+
+TEST(WriterFloats, PositionalFormNeverUsesAnExponent) {
+    struct Case {
+        double value;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {2.0, "2"},
+        {0.5, "0.5"},
+        {39.0, "39"},
+        {16.25, "16.25"},
+        {-0.0, "-0"},
+        {0.0, "0"},
+        {1e21, "1000000000000000000000"},
+        {1e-7, "0.0000001"},
+        {-123.456, "-123.456"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(format_f64_positional(c.value), c.text);
+    }
+}
+
+}  // namespace
+}  // namespace nuvracli::json
