@@ -11,9 +11,11 @@
 #include "cli/error.h"
 #include "config/config.h"
 #include "http/client.h"
+#include "http/form.h"
 #include "http/response.h"
 #include "json/record.h"
 #include "json/value.h"
+#include "sys/clock.h"
 
 namespace nuvracli {
 
@@ -21,6 +23,8 @@ class ApiClient {
 public:
     // Maps the login mode to a grant type, builds the HTTP client, loads token.json: in that order.
     static Result<ApiClient> create(Config config);
+    // The same with the HTTP settings and the clock given rather than the process's own (tests).
+    static Result<ApiClient> create(Config config, http::ClientSettings settings, UnixClock clock);
 
     // The cached access token while it is valid for more than 60 seconds, else a refreshed
     // one, else a new login; every new token is stored first.
@@ -40,11 +44,17 @@ public:
     const std::optional<CachedToken>& token() const { return token_; }
 
 private:
-    ApiClient(Config config, http::Client http, std::optional<CachedToken> token);
+    ApiClient(Config config, http::Client http, std::optional<CachedToken> token, UnixClock clock);
+
+    // One token request whose answer is stored: the refresh attempt or the login.
+    Result<std::string> obtain_token(const http::FormFields& form);
+    // Sends a request with the bearer token (and a JSON body) and checks its status.
+    Result<http::Response> send(http::Method method, std::string_view path, std::optional<std::string> json_body);
 
     Config config_;
     http::Client http_;
     std::optional<CachedToken> token_;
+    UnixClock clock_;
 };
 
 // A 2xx response passes unchanged; any other becomes its bilingual message.

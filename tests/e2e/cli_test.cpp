@@ -187,8 +187,10 @@ INSTANTIATE_TEST_SUITE_P(Placements, JsonAnywhere,
 
 class WithoutJson : public CliTest {};
 
+// `config set` prints a status message, whose form differs by mode (`config show` prints
+// pretty JSON in both).
 TEST_F(WithoutJson, TheTextFormIsUsed) {
-    RunResult result = run({"config", "show"});
+    RunResult result = run({"config", "set"});
     EXPECT_NE(result.status, kUsageExitStatus);
     EXPECT_FALSE((result.out + result.err).starts_with("{")) << result.out << result.err;
     EXPECT_FALSE(result.err.starts_with("error:")) << result.err;

@@ -1,0 +1,61 @@
+#include "config/config_cmd.h"
+
+#include <string>
+#include <variant>
+
+#include "api/auth.h"
+#include "config/config.h"
+#include "output/print.h"
+
+namespace nuvracli {
+
+namespace {
+
+constexpr Msg kSaved{"配置已保存。", "Configuration saved."};
+constexpr Msg kReset{"配置已重置为默认值。", "Configuration reset to defaults."};
+
+constexpr std::string_view kMask = "********";
+
+// An empty secret stays empty, so that the user sees whether one is set at all.
+std::string masked(const std::string& secret) { return secret.empty() ? "" : std::string(kMask); }
+
+// One member per subcommand, so that a new subcommand cannot be left unhandled.
+struct ConfigFlow {
+    OutputMode text_mode;
+
+    Status operator()(const ConfigCommands::Set& command) const {
+        auto config = load_config();
+        if (!config) return std::unexpected(std::move(config.error()));
+        if (command.server) config->server = *command.server;
+        if (command.login_mode) {
+            auto grant_type = login_mode_to_grant_type(*command.login_mode);
+            if (!grant_type) return std::unexpected(std::move(grant_type.error()));
+            config->grant_type = std::move(*grant_type);
+        }
+        if (auto saved = save_config(*config); !saved) return saved;
+        return print_status(tr(kSaved), text_mode);
+    }
+
+    Status operator()(const ConfigCommands::Show&) const {
+        auto config = load_config();
+        if (!config) return std::unexpected(std::move(config.error()));
+        config->client_secret = masked(config->client_secret);
+        if (config->password) config->password = masked(*config->password);
+        return write_stdout(config->serialize() + "\n");
+    }
+
+    // The existing file is not read, so that a broken one can be reset.
+    Status operator()(const ConfigCommands::Reset&) const {
+        if (auto saved = save_config(Config::defaults()); !saved) return saved;
+        if (auto cleared = clear_token(); !cleared) return cleared;
+        return print_status(tr(kReset), text_mode);
+    }
+};
+
+}  // namespace
+
+Status run_config_command(const ConfigCommands::Value& command, OutputMode text_mode) {
+    return std::visit(ConfigFlow{text_mode}, command);
+}
+
+}  // namespace nuvracli

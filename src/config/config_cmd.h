@@ -1,0 +1,11 @@
+// The config command: set, show and reset config.toml. It loads what it needs itself.
+#pragma once
+
+#include "cli/commands.h"
+#include "cli/error.h"
+
+namespace nuvracli {
+
+Status run_config_command(const ConfigCommands::Value& command, OutputMode text_mode);
+
+}  // namespace nuvracli
