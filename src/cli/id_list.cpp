@@ -26,8 +26,6 @@ bool is_white_space(utf8proc_int32_t c) {
                        [c](const CodePointRange& r) { return r.first <= c && c <= r.last; });
 }
 
-}  // namespace
-
 // One pass over the code points: the kept part runs from the first to the end of the last
 // non-white-space character. A malformed byte counts as one character that is not white space.
 std::string_view trim_white_space(std::string_view text) {
@@ -46,6 +44,8 @@ std::string_view trim_white_space(std::string_view text) {
     }
     return begin < end ? text.substr(begin, end - begin) : std::string_view{};
 }
+
+}  // namespace
 
 std::optional<std::string_view> CommaPieces::next() {
     if (done_) return std::nullopt;

@@ -43,9 +43,6 @@ std::optional<std::vector<int64_t>> parse_id_list(std::optional<std::string> tex
 // The text split at every ",", each piece trimmed of Unicode white space; empty pieces are kept.
 std::vector<std::string> split_names(std::string_view text);
 
-// The text without the Unicode white space at either end.
-std::string_view trim_white_space(std::string_view text);
-
 // The boxes whose connection state is online, in list order, pointing into the groups.
 std::vector<const BoxReg*> filter_online_boxes(const std::vector<BoxGroupList>& groups);
 

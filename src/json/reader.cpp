@@ -1,7 +1,6 @@
 #include "json/reader.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -52,7 +51,6 @@ std::unexpected<Error> failed(Error error) { return std::unexpected(std::move(er
 
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
-constexpr uint64_t kOnes = 0x0101010101010101;
 constexpr uint64_t kHighBits = 0x8080808080808080;
 
 uint64_t load8(const char* p) {
@@ -61,23 +59,16 @@ uint64_t load8(const char* p) {
     return word;
 }
 
-bool ends_plain_run(char c) { return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20; }
-
-// The index of the first quote, backslash or control character at or after `pos` (or the end),
-// eight bytes at a time: each term flags its bytes exactly up to its first hit.
-size_t plain_run_end(std::string_view s, size_t pos) {
-    if constexpr (std::endian::native == std::endian::little) {
-        for (; pos + 8 <= s.size(); pos += 8) {
-            uint64_t w = load8(s.data() + pos);
-            uint64_t quote = w ^ (kOnes * '"');
-            uint64_t backslash = w ^ (kOnes * '\\');
-            uint64_t hits = ((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) |
-                            ((w - kOnes * 0x20) & ~w);
-            hits &= kHighBits;
-            if (hits != 0) return pos + static_cast<size_t>(std::countr_zero(hits)) / 8;
-        }
+// The index of the first quote, backslash or control character at or after `pos` (or the end).
+// `non_ascii` is set when a byte at or above 0x80 comes before it, which calls for a UTF-8 check.
+inline size_t plain_run_end(std::string_view s, size_t pos, bool& non_ascii) {
+    unsigned char seen = 0;
+    for (; pos < s.size(); ++pos) {
+        auto c = static_cast<unsigned char>(s[pos]);
+        if (c < 0x20 || c == '"' || c == '\\') break;
+        seen |= c;
     }
-    while (pos < s.size() && !ends_plain_run(s[pos])) ++pos;
+    non_ascii |= seen >= 0x80;
     return pos;
 }
 
@@ -451,9 +442,10 @@ Parse<float> Reader::read_f32() {
 Parse<std::string_view> Reader::parse_str() {
     scratch_.clear();
     bool copied = false;
+    bool non_ascii = false;
     size_t start = pos_;
     for (;;) {
-        pos_ = plain_run_end(input_, pos_);
+        pos_ = plain_run_end(input_, pos_, non_ascii);
         if (pos_ == input_.size()) return failed(error_here(kEofString));
         char c = input_[pos_];
         if (c == '"') {
@@ -463,7 +455,8 @@ Parse<std::string_view> Reader::parse_str() {
                 text = scratch_;
             }
             ++pos_;
-            if (!is_valid_utf8(text)) return failed(error_here(kInvalidCodePoint));
+            // Escapes always give well-formed UTF-8; only raw bytes above ASCII need the check.
+            if (non_ascii && !is_valid_utf8(text)) return failed(error_here(kInvalidCodePoint));
             return text;
         }
         if (c == '\\') {
@@ -815,8 +808,8 @@ Parse<void> Reader::ignore_number() {
 }
 
 Parse<void> Reader::ignore_str() {
-    for (;;) {
-        pos_ = plain_run_end(input_, pos_);
+    for (bool non_ascii = false;;) {
+        pos_ = plain_run_end(input_, pos_, non_ascii);
         if (pos_ == input_.size()) return failed(error_here(kEofString));
         char c = input_[pos_];
         if (c == '"') {

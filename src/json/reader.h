@@ -12,7 +12,8 @@
 
 namespace nuvracli::json {
 
-// A read failure: its text is "{message} at line {line} column {column}".
+// A read failure: its text is "{message} at line {line} column {column}", or the message alone
+// while it has no position yet (line 0, see Reader::unpositioned).
 struct Error {
     std::string message;
     size_t line = 0;

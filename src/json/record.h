@@ -18,7 +18,9 @@
 // Lists of records and nested records use the element type's static `deserialize` / `serialize`.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -157,23 +159,43 @@ struct RecordCodec {
     static void write(Writer& w, const T& v) { v.serialize(w); }
 };
 
-// A JSON array whose elements are each read and written by the element codec.
+// Moves the elements of the full blocks and then of `tail` into one vector of the exact size.
+template <class T>
+void join_blocks(std::vector<std::vector<T>>& blocks, std::vector<T>& tail) {
+    std::vector<T> all;
+    all.reserve(blocks.size() * blocks.front().size() + tail.size());
+    for (auto& block : blocks) std::move(block.begin(), block.end(), std::back_inserter(all));
+    std::move(tail.begin(), tail.end(), std::back_inserter(all));
+    tail = std::move(all);
+}
+
+// A JSON array whose elements are each read and written by the element codec. A long list is
+// gathered in blocks of about 64 KiB and moved into place once: growing one buffer instead would
+// move every large record again at each growth, into fresh memory each time.
 template <class Element>
 struct ListCodec {
     template <class T>
     static Parse<void> read(Reader& r, std::vector<T>& out) {
+        constexpr size_t kBlock = std::max<size_t>(1, 65536 / sizeof(T));
         auto kind = r.peek_kind();
         if (!kind) return std::unexpected(std::move(kind.error()));
         if (*kind != Kind::Array) return std::unexpected(r.invalid_type("a sequence"));
         if (auto begun = r.begin_array(); !begun) return begun;
         out.clear();
+        std::vector<std::vector<T>> blocks;
         bool first = true;
         for (;;) {
             auto more = r.next_element(first);
             if (!more) return std::unexpected(std::move(more.error()));
             if (!*more) break;
+            if (out.size() == kBlock) {
+                blocks.push_back(std::move(out));
+                out = {};
+                out.reserve(kBlock);
+            }
             if (auto item = Element::read(r, out.emplace_back()); !item) return item;
         }
+        if (!blocks.empty()) join_blocks(blocks, out);
         return r.end_array();
     }
     template <class T>
@@ -326,9 +348,11 @@ Parse<void> read_members(Reader& r, const RecordSpec<R>& spec, R& record, uint64
     }
 }
 
+// The record is built inside the result, which is returned without a move.
 template <class R>
 Parse<R> read_object_form(Reader& r, const RecordSpec<R>& spec) {
-    R record{};
+    Parse<R> result(std::in_place);
+    R& record = *result;
     uint64_t seen = 0;
     if (auto begun = r.begin_object(); !begun) return std::unexpected(std::move(begun.error()));
     if (auto members = read_members(r, spec, record, seen); !members) {
@@ -340,12 +364,13 @@ Parse<R> read_object_form(Reader& r, const RecordSpec<R>& spec) {
             return std::unexpected(r.error_here(fmt::format("missing field `{}`", spec.fields[i].key)));
         }
     }
-    return record;
+    return result;
 }
 
 template <class R>
 Parse<R> read_array_form(Reader& r, const RecordSpec<R>& spec) {
-    R record{};
+    Parse<R> result(std::in_place);
+    R& record = *result;
     if (auto begun = r.begin_array(); !begun) return std::unexpected(std::move(begun.error()));
     bool first = true;
     size_t given = 0;
@@ -364,7 +389,7 @@ Parse<R> read_array_form(Reader& r, const RecordSpec<R>& spec) {
         }
     }
     if (!ended) return std::unexpected(std::move(ended.error()));
-    return record;
+    return result;
 }
 
 }  // namespace detail

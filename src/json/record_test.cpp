@@ -355,6 +355,19 @@ TEST(RecordList, ReadsEveryElementAndStopsAtTheFirstFailure) {
     EXPECT_EQ(pretty_list(pointers), "[\n  {\n    \"uid\": null,\n    \"name\": null\n  }\n]");
 }
 
+TEST(RecordList, LongListsKeepEveryElementInOrder) {
+    // Long enough to be gathered in several blocks.
+    const int count = 5000;
+    std::string text = "[";
+    for (int i = 0; i < count; ++i) text += fmt::format("{}{{\"uid\": {}}}", i ? "," : "", i);
+    text += "]";
+    Reader r(text);
+    auto parts = read_list<Part>(r);
+    ASSERT_TRUE(parts) << parts.error().text();
+    ASSERT_EQ(parts->size(), static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) ASSERT_EQ((*parts)[i].uid, i);
+}
+
 // A request body: compact, declaration order, absent optionals left out unless marked.
 struct Request {
     std::optional<std::string> name;

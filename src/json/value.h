@@ -16,7 +16,8 @@ using Object = std::map<std::string, Value>;
 
 class Value {
 public:
-    // Numbers keep integer form when they fit in 64 bits (negative as int64, others as uint64).
+    // Numbers keep integer form when they fit in 64 bits (negative as int64, others as uint64);
+    // "-0" and every number with a fraction or an exponent are doubles, correctly rounded.
     using Storage = std::variant<std::nullptr_t, bool, int64_t, uint64_t, double, std::string, Array, Object>;
 
     Value() : storage_(nullptr) {}

@@ -19,4 +19,7 @@ Status print_status(std::string_view message, bool text_mode) {
     return write_stdout(fmt::format("{{\"status\":\"ok\",\"message\":\"{}\"}}\n", message));
 }
 
+// Both modes print the same text.
+Status print_json(const json::Value& value, bool /*text_mode*/) { return write_stdout(json::to_pretty(value) + "\n"); }
+
 }  // namespace nuvracli

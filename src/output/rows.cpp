@@ -46,15 +46,18 @@ struct CodeText {
 };
 
 constexpr CodeText kDataTypeTexts[] = {
-    {0, "Bit"},     {1, "UInt16"},  {2, "Int16"},  {3, "BCD16"},  {4, "Hex16"},  {5, "Binary16"},  {11, "UInt32"},
-    {12, "Int32"},  {13, "BCD32"},  {14, "Hex32"}, {15, "Binary32"}, {16, "Float"}, {21, "UInt64"}, {22, "Int64"},
-    {23, "BCD64"},  {24, "Hex64"},  {25, "Binary64"}, {26, "Double"}, {30, "String"},
+    {0, "Bit"},
+    {1, "UInt16"}, {2, "Int16"}, {3, "BCD16"}, {4, "Hex16"}, {5, "Binary16"},
+    {11, "UInt32"}, {12, "Int32"}, {13, "BCD32"}, {14, "Hex32"}, {15, "Binary32"}, {16, "Float"},
+    {21, "UInt64"}, {22, "Int64"}, {23, "BCD64"}, {24, "Hex64"}, {25, "Binary64"}, {26, "Double"},
+    {30, "String"},
 };
 
 constexpr CodeText kPrivilegeTexts[] = {{2, "WriteOnly"}, {4, "ReadOnly"}, {6, "ReadWrite"}};
 
 constexpr CodeText kValueStatusTexts[] = {
-    {0, "Normal"}, {1, "NoValue"}, {2, "Timeout"}, {3, "Error"}, {4, "SocketError"}, {5, "FdsError"}, {16, "Unfinished"},
+    {0, "Normal"},      {1, "NoValue"},  {2, "Timeout"},    {3, "Error"},
+    {4, "SocketError"}, {5, "FdsError"}, {16, "Unfinished"},
 };
 
 constexpr CodeText kConnStateTexts[] = {
@@ -86,12 +89,15 @@ std::string code_cell(std::optional<int32_t> code, std::span<const CodeText> tab
 
 // ---- Headers ----
 
-constexpr std::string_view kBoxHeaders[] = {"ID", "Alias", "BoxNo", "Group", "Type", "State", "Net", "Alarms", "Shared"};
+constexpr std::string_view kBoxHeaders[] = {"ID",   "Alias", "BoxNo", "Group", "Type",
+                                            "State", "Net", "Alarms", "Shared"};
 constexpr std::string_view kDmonItemHeaders[] = {"ID", "Name", "Group", "DataType", "Privilege", "Unit"};
 constexpr std::string_view kDmonValueHeaders[] = {"ID", "Name", "Value", "Status"};
 constexpr std::string_view kDmonGroupHeaders[] = {"ID", "Name"};
-constexpr std::string_view kAlarmItemHeaders[] = {"ID", "Code", "Name", "Message", "Group", "Disabled", "Delay", "Addr"};
-constexpr std::string_view kAlarmHistoryHeaders[] = {"Name", "Code", "Message", "Value", "Action", "Time", "Confirmed"};
+constexpr std::string_view kAlarmItemHeaders[] = {"ID",    "Code",     "Name",  "Message",
+                                                  "Group", "Disabled", "Delay", "Addr"};
+constexpr std::string_view kAlarmHistoryHeaders[] = {"Name",   "Code", "Message",  "Value",
+                                                     "Action", "Time", "Confirmed"};
 constexpr std::string_view kContactHeaders[] = {"UID", "Name", "Email", "Phone", "Enabled", "NoticeType"};
 constexpr std::string_view kDeviceHeaders[] = {"ID", "Alias", "Driver", "Station"};
 constexpr std::string_view kDriverHeaders[] = {"ID", "Name", "Description"};
@@ -195,7 +201,9 @@ std::vector<std::string> HistoryChannelRow::cells(const HistoryChannel& channel)
 }
 
 std::span<const std::string_view> HistoryDataRow::headers() { return kHistoryDataHeaders; }
-std::vector<std::string> HistoryDataRow::cells(const HistoryRow& row) { return {int_cell(row.t), joined_compact(row.c)}; }
+std::vector<std::string> HistoryDataRow::cells(const HistoryRow& row) {
+    return {int_cell(row.t), joined_compact(row.c)};
+}
 
 std::span<const std::string_view> BoxLocationRow::headers() { return kBoxLocationHeaders; }
 std::vector<std::string> BoxLocationRow::cells(const BoxLocation& location) {

@@ -1,0 +1,56 @@
+#include "output/print.h"
+
+#include <gtest/gtest.h>
+
+namespace nuvracli {
+namespace {
+
+struct Item {
+    std::string name;
+    void serialize(json::Writer& w) const {
+        w.begin_object();
+        w.key("name");
+        w.string(name);
+        w.end_object();
+    }
+};
+
+struct ItemRow {
+    static std::span<const std::string_view> headers() {
+        static constexpr std::string_view kHeaders[] = {"Name"};
+        return kHeaders;
+    }
+    static std::vector<std::string> cells(const Item& item) { return {item.name}; }
+};
+
+template <class Print>
+std::string printed(Print print) {
+    testing::internal::CaptureStdout();
+    Status status = print();
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(status);
+    return out;
+}
+
+TEST(PrintJson, SortsObjectKeysInBothModes) {
+    auto value = json::parse(R"({"b": 1, "a": ["x"]})");
+    ASSERT_TRUE(value);
+    for (bool text_mode : {true, false}) {
+        EXPECT_EQ(printed([&] { return print_json(*value, text_mode); }),
+                  "{\n  \"a\": [\n    \"x\"\n  ],\n  \"b\": 1\n}\n");
+    }
+}
+
+TEST(PrintList, EmptyAndFilledInBothModes) {
+    const std::vector<Item> none;
+    const std::vector<Item> two{{"a"}, {"\xe4\xb8\xad"}};
+    EXPECT_EQ(printed([&] { return print_list<ItemRow>(none, true); }), "(empty)\n");
+    EXPECT_EQ(printed([&] { return print_list<ItemRow>(none, false); }), "[]\n");
+    EXPECT_EQ(printed([&] { return print_list<ItemRow>(two, true); }),
+              "+------+\n| Name |\n+------+\n| a    |\n+------+\n| \xe4\xb8\xad   |\n+------+\n");
+    EXPECT_EQ(printed([&] { return print_list<ItemRow>(two, false); }),
+              "[\n  {\n    \"name\": \"a\"\n  },\n  {\n    \"name\": \"\xe4\xb8\xad\"\n  }\n]\n");
+}
+
+}  // namespace
+}  // namespace nuvracli

@@ -1,0 +1,72 @@
+// libFuzzer target: arbitrary bytes read as a free-form value and as a record. Whatever reads must
+// write back to a text that reads as the same thing again.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "box_like_record.h"
+#include "json/reader.h"
+#include "json/writer.h"
+
+namespace {
+
+using namespace nuvracli;
+
+void require(bool holds, const char* what) {
+    if (holds) return;
+    std::fprintf(stderr, "violated: %s\n", what);
+    std::abort();
+}
+
+void check_position(const json::Error& e, std::string_view input) {
+    require(e.line >= 1 && e.column <= input.size(), "an error lies within the input");
+}
+
+void check_value(std::string_view input) {
+    auto value = json::parse(input);
+    json::Reader skipper(input);
+    auto skipped = skipper.skip_value();
+    if (!value) {
+        check_position(value.error(), input);
+        return;
+    }
+    require(skipped && skipper.finish(), "what reads also skips");
+    std::string compact = json::to_compact(*value);
+    auto again = json::parse(compact);
+    require(again && *again == *value, "the compact form reads back as the same value");
+    require(json::to_compact(*again) == compact, "the compact form is stable");
+    auto pretty = json::parse(json::to_pretty(*value));
+    require(pretty && *pretty == *value, "the pretty form reads back as the same value");
+}
+
+std::string pretty_record(const testing::BoxLike& record) {
+    json::Writer w(json::Writer::Style::Pretty);
+    record.serialize(w);
+    return w.take();
+}
+
+void check_record(std::string_view input) {
+    auto read = [](std::string_view text) {
+        return json::parse_whole(text, [](json::Reader& r) { return testing::BoxLike::deserialize(r); });
+    };
+    auto record = read(input);
+    if (!record) {
+        check_position(record.error(), input);
+        return;
+    }
+    std::string text = pretty_record(*record);
+    auto again = read(text);
+    require(again.has_value(), "a written record reads back");
+    require(pretty_record(*again) == text, "a record reads back as the same record");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string_view input(reinterpret_cast<const char*>(data), size);
+    check_value(input);
+    check_record(input);
+    return 0;
+}
