@@ -1,6 +1,7 @@
 #include "json/reader.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -61,11 +62,18 @@ uint64_t load8(const char* p) {
 
 // The index of the first quote, backslash or control character at or after `pos` (or the end).
 // `non_ascii` is set when a byte at or above 0x80 comes before it, which calls for a UTF-8 check.
+constexpr auto kEndsPlainRun = [] {
+    std::array<bool, 256> ends{};
+    for (int c = 0; c < 0x20; ++c) ends[c] = true;
+    ends['"'] = ends['\\'] = true;
+    return ends;
+}();
+
 inline size_t plain_run_end(std::string_view s, size_t pos, bool& non_ascii) {
     unsigned char seen = 0;
     for (; pos < s.size(); ++pos) {
         auto c = static_cast<unsigned char>(s[pos]);
-        if (c < 0x20 || c == '"' || c == '\\') break;
+        if (kEndsPlainRun[c]) break;
         seen |= c;
     }
     non_ascii |= seen >= 0x80;
