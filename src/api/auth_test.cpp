@@ -1,0 +1,171 @@
+#include "api/auth.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "config/temporary_home.h"
+#include "json/record.h"
+
+namespace nuvracli {
+namespace {
+
+using testing_support::TemporaryHome;
+
+struct ReadCase {
+    const char* name;
+    std::string text;
+    std::string error;  // empty: reads as `expected`
+    CachedToken expected{};
+};
+
+TEST(CachedTokenRead, ObjectAndArrayFormsByTheRecordRules) {
+    const std::vector<ReadCase> cases{
+        {"Object", R"({"access_token":"a","refresh_token":"r","expires_at":5,"grant_type":"password"})", "",
+         {"a", "r", 5, "password"}},
+        {"OtherOrderAndUnknownMembers", R"({"grant_type":"g","x":[1,{}],"expires_at":-3,"access_token":"a"})", "",
+         {"a", std::nullopt, -3, "g"}},
+        {"NullRefreshIsNone", R"({"access_token":"a","refresh_token":null,"expires_at":1,"grant_type":"g"})", "",
+         {"a", std::nullopt, 1, "g"}},
+        {"EmptyRefreshIsPresent", R"({"access_token":"a","refresh_token":"","expires_at":1,"grant_type":"g"})", "",
+         {"a", "", 1, "g"}},
+        {"ArrayOfFour", R"(["a",null,7,"g"])", "", {"a", std::nullopt, 7, "g"}},
+        {"ArrayOfThree", R"(["a","r",7])", "invalid length 3, expected struct CachedToken with 4 elements at line 1 column 11"},
+        {"ArrayOfFive", R"(["a","r",7,"g",1])", "trailing characters at line 1 column 16"},
+        {"MissingFieldsInFieldOrder", R"({"grant_type":"g"})", "missing field `access_token` at line 1 column 18"},
+        {"MissingExpiry", R"({"access_token":"a","grant_type":"g"})", "missing field `expires_at` at line 1 column 37"},
+        {"Duplicate", R"({"access_token":"a","access_token":"a")", "duplicate field `access_token` at line 1 column 34"},
+        {"FractionalExpiry", R"({"access_token":"a","expires_at":1.5,"grant_type":"g"})",
+         "invalid type: floating point `1.5`, expected i64 at line 1 column 36"},
+        {"NotARecord", R"("token")", "invalid type: string \"token\", expected struct CachedToken at line 1 column 7"},
+        {"TrailingText", R"(["a",null,7,"g"] x)", "trailing characters at line 1 column 18"},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto token = json::parse_whole(c.text, CachedToken::deserialize);
+        if (c.error.empty()) {
+            ASSERT_TRUE(token) << token.error().text();
+            EXPECT_EQ(token->access_token, c.expected.access_token);
+            EXPECT_EQ(token->refresh_token, c.expected.refresh_token);
+            EXPECT_EQ(token->expires_at, c.expected.expires_at);
+            EXPECT_EQ(token->grant_type, c.expected.grant_type);
+        } else {
+            ASSERT_FALSE(token);
+            EXPECT_EQ(token.error().text(), c.error);
+        }
+    }
+}
+
+TEST(CachedTokenSerialize, SixLinesInFieldOrderWithoutFinalNewline) {
+    EXPECT_EQ((CachedToken{"a\"b\\c\x01\t", std::nullopt, -5, "password"}.serialize()),
+              "{\n"
+              "  \"access_token\": \"a\\\"b\\\\c\\u0001\\t\",\n"
+              "  \"refresh_token\": null,\n"
+              "  \"expires_at\": -5,\n"
+              "  \"grant_type\": \"password\"\n"
+              "}");
+    EXPECT_EQ((CachedToken{"令牌", "r", 1700000000, "client_credentials"}.serialize()),
+              "{\n  \"access_token\": \"令牌\",\n  \"refresh_token\": \"r\",\n  \"expires_at\": 1700000000,\n"
+              "  \"grant_type\": \"client_credentials\"\n}");
+}
+
+struct ResponseReadCase {
+    const char* name;
+    std::string text;
+    std::string error;
+};
+
+TEST(TokenResponseRead, RequiredMembersAndIntegerLifetime) {
+    const std::vector<ResponseReadCase> cases{
+        {"Full", R"({"access_token":"a","expires_in":-60,"token_type":"Bearer","refresh_token":"r","scope":"x"})", ""},
+        {"WithoutRefresh", R"({"token_type":"Bearer","expires_in":3600,"access_token":"a"})", ""},
+        {"ArrayOfThree", R"(["a",3600,"Bearer"])", ""},
+        {"ArrayOfTwo", R"(["a",3600])", "invalid length 2, expected struct TokenResponse with 4 elements at line 1 column 10"},
+        {"OAuthError", R"({"error":"invalid_grant"})", "missing field `access_token` at line 1 column 25"},
+        {"MissingTypeAfterLifetime", R"({"access_token":"a"})", "missing field `expires_in` at line 1 column 20"},
+        {"StringLifetime", R"({"access_token":"a","expires_in":"60","token_type":"B"})",
+         "invalid type: string \"60\", expected i64 at line 1 column 37"},
+        {"LifetimeBeyondRange", R"({"access_token":"a","expires_in":9223372036854775808,"token_type":"B"})",
+         "invalid value: integer `9223372036854775808`, expected i64 at line 1 column 52"},
+    };
+    for (const ResponseReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto response = json::parse_whole(c.text, TokenResponse::deserialize);
+        if (c.error.empty()) {
+            EXPECT_TRUE(response) << response.error().text();
+        } else {
+            ASSERT_FALSE(response);
+            EXPECT_EQ(response.error().text(), c.error);
+        }
+    }
+}
+
+TEST(ReadTokenResponse, IgnoresTheStatusAndReportsHttpErrors) {
+    http::Response error_status{.status = 400, .body = R"({"access_token":"a","expires_in":1,"token_type":"B"})"};
+    auto accepted = read_token_response(error_status);
+    ASSERT_TRUE(accepted) << accepted.error().message;
+    EXPECT_EQ(accepted->access_token, "a");
+
+    http::Response html{.status = 200, .body = "<html>"};
+    EXPECT_EQ(read_token_response(html).error().chain(),
+              (std::vector<std::string>{"error decoding response body", "expected value at line 1 column 1"}));
+
+    http::Response broken{.status = 200, .body_failure = CliError{"error reading a body from connection", {"reset"}}};
+    EXPECT_EQ(read_token_response(broken).error().chain(),
+              (std::vector<std::string>{"error reading a body from connection", "reset"}));
+}
+
+class TokenFile : public TemporaryHome {
+protected:
+    std::filesystem::path token_path() const { return config_directory() / "token.json"; }
+};
+
+TEST_F(TokenFile, NoFileLoadsAsNoneAndClearingItIsNoError) {
+    auto token = load_token();
+    ASSERT_TRUE(token);
+    EXPECT_FALSE(*token);
+    EXPECT_TRUE(std::filesystem::is_directory(config_directory()));
+    EXPECT_TRUE(clear_token());
+}
+
+TEST_F(TokenFile, StoredOwnerOnlyAndLoadedBack) {
+    CachedToken token{"a", "", 42, "password"};
+    ASSERT_TRUE(store_token(token));
+    EXPECT_EQ(mode_of(config_directory()), 0700);
+    EXPECT_EQ(mode_of(token_path()), 0600);
+    EXPECT_EQ(file_bytes(token_path()), token.serialize());
+    auto loaded = load_token();
+    ASSERT_TRUE(loaded && *loaded);
+    EXPECT_EQ((*loaded)->refresh_token, "");
+    ASSERT_TRUE(clear_token());
+    EXPECT_FALSE(std::filesystem::exists(token_path()));
+}
+
+TEST_F(TokenFile, UnreadableOrMalformedFilesFailWithTheirOwnErrors) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {"Malformed", "{\"access_token\":", "EOF while parsing a value at line 1 column 16"},
+        {"NotUtf8", "\xff", "stream did not contain valid UTF-8"},
+        {"Empty", "", "EOF while parsing a value at line 1 column 0"},
+    };
+    std::filesystem::create_directories(config_directory());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_file(token_path(), c.bytes);
+        auto token = load_token();
+        ASSERT_FALSE(token);
+        EXPECT_EQ(token.error().chain(), std::vector<std::string>{c.message});
+    }
+    std::filesystem::remove(token_path());
+    std::filesystem::create_directory(token_path());
+    EXPECT_EQ(load_token().error().message, "Is a directory (os error 21)");
+}
+
+}  // namespace
+}  // namespace nuvracli
