@@ -265,7 +265,7 @@ void program_account_routes(FakePlatform& platform) {
     platform.on("PUT", "/api/client/group", Reply::json(R"({"id":"14"})"));
     platform.on("POST", "/api/client/v2/box/group/mgt", Reply::empty());
     for (const auto& group : kGroups) platform.on("DELETE", fmt::format("/api/client/group/{}", group.id), Reply::empty());
-    platform.on("POST", "/api/v2/box/location", Reply::json(locations()));
+    platform.on("POST", "/api/client/v2/box/location", Reply::json(locations()));
 
     platform.on("POST", "/api/v2/alarm/group/get", Reply::json(std::string(kAlarmGroups)));
     platform.on("PUT", "/api/v2/alarm/group", Reply::json(R"({"uid":"63"})"));
