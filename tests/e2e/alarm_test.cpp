@@ -73,7 +73,7 @@ const std::vector<FamilyCase> kAlarmCases = {
      .body = kPaging,
      .err = "错误: 获取告警列表(BoxID: 7) 失败\n  原因: API 错误 (code: 1001): busy\n",
      .status = 1,
-     .env = {{"LANG", "zh_CN.UTF-8"}}},
+     .lang = kChinese},
 
     // history: the limit goes into the query only when it is given.
     {.name = "HistoryWithoutLimit",

@@ -12,8 +12,6 @@ class ControlCommand : public FamilyCommandTest {};
 
 TEST_P(ControlCommand, SendsItsRequestAndPrintsItsAnswer) { run_case(GetParam()); }
 
-const Env kChinese{{"LANG", "zh_CN.UTF-8"}};
-
 constexpr const char* kGroup42Pretty =
     "{\n  \"uid\": \"42\",\n  \"name\": null,\n  \"type\": 1,\n  \"controlOptions\": null\n}\n";
 
@@ -125,7 +123,7 @@ const std::vector<FamilyCase> kControlCases = {
      .reply = Reply::empty(),
      .body = R"({"uids":[]})",
      .out = "{\"status\":\"ok\",\"message\":\"控制组已删除。\"}\n",
-     .env = kChinese},
+     .lang = kChinese},
 
     // write: uid, name and value in that order, the value as JSON when it reads as JSON.
     {.name = "WriteNumberToUid",
@@ -178,7 +176,7 @@ const std::vector<FamilyCase> kControlCases = {
      .body = R"({"value":1})",
      .err = "错误: 写入控制组值失败\n  原因: 请求频率超限 (限制: 80次/分, 3000次/时, 30000次/天)\n",
      .status = 1,
-     .env = kChinese},
+     .lang = kChinese},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ControlCommand, testing::ValuesIn(kControlCases), family_case_name);

@@ -119,7 +119,7 @@ const std::vector<FamilyCase> kDeviceCases = {
      .reply = Reply::json("{}", 401),
      .err = "错误: 获取寄存器信息(DeviceID: 9) 失败\n  原因: 认证失败，请重新登录 (nuvracli auth login)\n",
      .status = 1,
-     .env = {{"LANG", "zh_CN.UTF-8"}}},
+     .lang = kChinese},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, DeviceCommand, testing::ValuesIn(kDeviceCases), family_case_name);

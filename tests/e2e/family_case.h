@@ -10,8 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "e2e/harness.h"
-#include "fake_platform/fake_platform.h"
+#include "e2e/platform_cli.h"
 #include "fake_platform/reply.h"
 
 namespace nuvracli::e2e {
@@ -29,7 +28,7 @@ struct FamilyCase {
     std::string out{};
     std::string err{};
     int status = 0;
-    Env env{};
+    const char* lang = kEnglish;
 };
 
 void PrintTo(const FamilyCase& c, std::ostream* os);
@@ -37,15 +36,12 @@ void PrintTo(const FamilyCase& c, std::ostream* os);
 // Test names for INSTANTIATE_TEST_SUITE_P.
 std::string family_case_name(const testing::TestParamInfo<FamilyCase>& info);
 
-class FamilyCommandTest : public testing::TestWithParam<FamilyCase> {
+class FamilyCommandTest : public PlatformCliTest, public testing::WithParamInterface<FamilyCase> {
 protected:
     void SetUp() override;
 
     // Programs the answer, runs the command and checks the request, the streams and the status.
     void run_case(const FamilyCase& c);
-
-    fake::FakePlatform platform_;
-    TempHome home_;
 };
 
 }  // namespace nuvracli::e2e

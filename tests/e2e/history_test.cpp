@@ -12,8 +12,6 @@ class HistoryCommand : public FamilyCommandTest {};
 
 TEST_P(HistoryCommand, SendsItsRequestAndPrintsItsAnswer) { run_case(GetParam()); }
 
-const Env kChinese{{"LANG", "zh_CN.UTF-8"}};
-
 constexpr const char* kTwoItems =
     R"([{"uid":3,"name":"n","period":60,"channels":[)"
     R"({"uid":31,"name":"temp","addrDesc":"D0","devAlias":"plc","dataType":16,"regName":"D"},)"
@@ -141,7 +139,7 @@ const std::vector<FamilyCase> kHistoryCases = {
      .reply = Reply::empty(),
      .body = R"({"ids":[5]})",
      .out = "历史记录项已删除。\n",
-     .env = kChinese},
+     .lang = kChinese},
     {.name = "DeleteNotFoundChinese",
      .args = {"history", "delete", "7", "--ids", "5"},
      .method = "POST",
@@ -150,7 +148,7 @@ const std::vector<FamilyCase> kHistoryCases = {
      .body = R"({"ids":[5]})",
      .err = "错误: 删除历史记录项(BoxID: 7) 失败\n  原因: 资源不存在: gone\n",
      .status = 1,
-     .env = kChinese},
+     .lang = kChinese},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, HistoryCommand, testing::ValuesIn(kHistoryCases), family_case_name);
