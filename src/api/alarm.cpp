@@ -1,5 +1,8 @@
 #include "api/alarm.h"
 
+#include <fmt/format.h>
+
+#include "api/client.h"
 #include "json/record.h"
 
 namespace nuvracli {
@@ -62,6 +65,15 @@ constexpr json::Field<AlarmGroupInfo> kAlarmGroupInfoFields[] = {
 constexpr json::RecordSpec<AlarmGroupInfo> kAlarmGroupInfoSpec{
     "struct AlarmGroupInfo", "struct AlarmGroupInfo with 4 elements", kAlarmGroupInfoFields};
 
+constexpr json::Field<AddAlarmGroupRequest> kAddAlarmGroupRequestFields[] = {
+    json::i64<&AddAlarmGroupRequest::box_id>("boxId"),
+    json::text<&AddAlarmGroupRequest::name>("name"),
+    json::text<&AddAlarmGroupRequest::memo>("memo"),
+    json::i64_list<&AddAlarmGroupRequest::cuids>("cuids"),
+};
+constexpr json::RecordSpec<AddAlarmGroupRequest> kAddAlarmGroupRequestSpec{"struct AddAlarmGroupRequest", "",
+                                                                           kAddAlarmGroupRequestFields};
+
 }  // namespace
 
 json::Parse<AlarmGroupRef> AlarmGroupRef::deserialize(json::Reader& r) {
@@ -83,5 +95,27 @@ json::Parse<AlarmGroupInfo> AlarmGroupInfo::deserialize(json::Reader& r) {
     return json::read_record(r, kAlarmGroupInfoSpec);
 }
 void AlarmGroupInfo::serialize(json::Writer& w) const { json::write_record(w, *this, kAlarmGroupInfoSpec); }
+
+std::string AddAlarmGroupRequest::body() const { return json::request_body(*this, kAddAlarmGroupRequestSpec); }
+
+std::string alarm_list_path(int64_t box_id) { return fmt::format("/api/v4/box/{}/alarm", box_id); }
+
+std::string alarm_list_body() { return json_body(json::Object{{"maxResultCount", 100}, {"skipCount", 0}}); }
+
+std::string alarm_history_path(int64_t box_id, int64_t begin, int64_t end, std::optional<int32_t> limit) {
+    std::string path = fmt::format("/api/v2/box/{}/alarm/data?beginTime={}&endTime={}", box_id, begin, end);
+    if (limit) path += fmt::format("&limit={}", *limit);
+    return path;
+}
+
+std::string alarm_confirm_path(int64_t uid) { return fmt::format("/api/alarm/{}/confirm", uid); }
+
+std::string alarm_groups_body(int64_t box_id) { return json_body(json::Object{{"boxId", box_id}}); }
+
+std::string alarm_group_delete_body(int64_t box_id, int64_t uid) {
+    return json_body(json::Object{{"boxId", box_id}, {"uid", uid}});
+}
+
+std::string alarm_delete_path(int64_t box_id) { return fmt::format("/api/v2/box/{}/alarm/del", box_id); }
 
 }  // namespace nuvracli

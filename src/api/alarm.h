@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "json/reader.h"
@@ -79,5 +80,40 @@ struct AlarmGroupInfo {
     static json::Parse<AlarmGroupInfo> deserialize(json::Reader& r);
     void serialize(json::Writer& w) const;
 };
+
+// --- requests ---
+
+// The body of a new alarm group.
+struct AddAlarmGroupRequest {
+    int64_t box_id = 0;
+    std::string name;
+    std::optional<std::string> memo;
+    std::optional<std::vector<int64_t>> cuids;  // contact UIDs
+
+    // Compact JSON, members in declaration order, absent ones left out.
+    std::string body() const;
+};
+
+// One page of at most 100 alarm items from the first on; later pages are never asked for.
+std::string alarm_list_path(int64_t box_id);
+std::string alarm_list_body();
+
+// The limit goes into the query only when it is given.
+std::string alarm_history_path(int64_t box_id, int64_t begin, int64_t end, std::optional<int32_t> limit);
+
+std::string alarm_confirm_path(int64_t uid);
+inline constexpr std::string_view kAlarmConfirmBody = "{}";
+
+inline constexpr std::string_view kAlarmGroupsPath = "/api/v2/alarm/group/get";
+std::string alarm_groups_body(int64_t box_id);
+
+// PUT adds a group.
+inline constexpr std::string_view kAlarmGroupPath = "/api/v2/alarm/group";
+
+inline constexpr std::string_view kAlarmGroupDeletePath = "/api/v2/alarm/group/del";
+std::string alarm_group_delete_body(int64_t box_id, int64_t uid);
+
+// The body is the list of alarm item IDs.
+std::string alarm_delete_path(int64_t box_id);
 
 }  // namespace nuvracli

@@ -1,5 +1,7 @@
 #include "api/device.h"
 
+#include <fmt/format.h>
+
 #include "json/record.h"
 
 namespace nuvracli {
@@ -30,5 +32,11 @@ void DeviceItem::serialize(json::Writer& w) const { json::write_record(w, *this,
 
 json::Parse<DriverSpec> DriverSpec::deserialize(json::Reader& r) { return json::read_record(r, kDriverSpecSpec); }
 void DriverSpec::serialize(json::Writer& w) const { json::write_record(w, *this, kDriverSpecSpec); }
+
+std::string device_list_path(int64_t box_id) { return fmt::format("/api/v2/box/{}/device", box_id); }
+
+std::string driver_list_path(int32_t box_type) { return fmt::format("/api/device/spec/{}", box_type); }
+
+std::string device_registers_path(int64_t device_id) { return fmt::format("/api/device/{}/spec", device_id); }
 
 }  // namespace nuvracli

@@ -35,4 +35,10 @@ struct DriverSpec {
     void serialize(json::Writer& w) const;
 };
 
+// --- requests (all GET) ---
+
+std::string device_list_path(int64_t box_id);
+std::string driver_list_path(int32_t box_type);
+std::string device_registers_path(int64_t device_id);
+
 }  // namespace nuvracli

@@ -1,5 +1,8 @@
 #include "api/history.h"
 
+#include <fmt/format.h>
+
+#include "api/client.h"
 #include "json/record.h"
 
 namespace nuvracli {
@@ -46,6 +49,20 @@ constexpr json::Field<HistoryQueryResponse> kHistoryQueryResponseFields[] = {
 constexpr json::RecordSpec<HistoryQueryResponse> kHistoryQueryResponseSpec{"struct HistoryQueryResponse", "",
                                                                            kHistoryQueryResponseFields};
 
+constexpr json::Field<HistoryQueryRequest> kHistoryQueryRequestFields[] = {
+    json::i32<&HistoryQueryRequest::type>("type"),
+    json::i64_list<&HistoryQueryRequest::ids>("ids"),
+    json::i32<&HistoryQueryRequest::g>("g"),
+    json::i64<&HistoryQueryRequest::begin>("begin"),
+    json::i64<&HistoryQueryRequest::end>("end"),
+    json::i32<&HistoryQueryRequest::tr>("tr"),
+    json::i32<&HistoryQueryRequest::limit>("limit"),
+    json::text<&HistoryQueryRequest::tz>("tz"),
+    json::i32<&HistoryQueryRequest::fill>("fill"),
+};
+constexpr json::RecordSpec<HistoryQueryRequest> kHistoryQueryRequestSpec{"struct HistoryQueryRequest", "",
+                                                                         kHistoryQueryRequestFields};
+
 }  // namespace
 
 json::Parse<HistoryChannel> HistoryChannel::deserialize(json::Reader& r) {
@@ -65,6 +82,16 @@ json::Parse<std::vector<HistoryRow>> deserialize_history_rows(json::Reader& r) {
 
 json::Parse<HistoryQueryResponse> HistoryQueryResponse::deserialize(json::Reader& r) {
     return json::read_record(r, kHistoryQueryResponseSpec);
+}
+
+std::string HistoryQueryRequest::body() const { return json::request_body(*this, kHistoryQueryRequestSpec); }
+
+std::string history_items_path(int64_t box_id) { return fmt::format("/api/v2/box/{}/hdataitems", box_id); }
+
+std::string history_items_delete_path(int64_t box_id) { return fmt::format("/api/v2/box/{}/hdataitems/del", box_id); }
+
+std::string history_items_delete_body(std::span<const int64_t> ids) {
+    return json_body(json::Object{{"ids", json::Array(ids.begin(), ids.end())}});
 }
 
 }  // namespace nuvracli

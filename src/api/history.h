@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "json/reader.h"
@@ -61,5 +63,30 @@ struct HistoryQueryResponse {
 
     static json::Parse<HistoryQueryResponse> deserialize(json::Reader& r);
 };
+
+// --- requests ---
+
+// The body of a history query. The handler sets every optional member, so all nine keys go out.
+struct HistoryQueryRequest {
+    int32_t type = 0;
+    std::vector<int64_t> ids;  // channel IDs
+    int32_t g = 0;             // granularity
+    int64_t begin = 0;         // milliseconds
+    int64_t end = 0;
+    std::optional<int32_t> tr;  // time-range type
+    std::optional<int32_t> limit;
+    std::optional<std::string> tz;
+    std::optional<int32_t> fill;
+
+    // Compact JSON, members in declaration order, absent ones left out.
+    std::string body() const;
+};
+
+inline constexpr std::string_view kHistoryQueryPath = "/hs/v2/hdata/get";
+
+std::string history_items_path(int64_t box_id);
+std::string history_items_delete_path(int64_t box_id);
+// {"ids":[...]}
+std::string history_items_delete_body(std::span<const int64_t> ids);
 
 }  // namespace nuvracli
