@@ -18,17 +18,15 @@ namespace {
 
 using Step = std::expected<void, UsageError>;
 
-// The value of an argument that takes one (never a flag).
-std::expected<ArgValue, std::string> parse_value(ValueType type, std::string_view text) {
-    if (type == ValueType::Text) return ArgValue{std::string(text)};
+// The integer value of an i64 or i32 argument, range-checked for its type.
+std::expected<int64_t, std::string> parse_integer(ValueType type, std::string_view text) {
     auto number = json::parse_decimal_i64(text);
     if (!number) return std::unexpected(std::string(number.error()));
-    if (type == ValueType::I64) return ArgValue{*number};
     using Limits = std::numeric_limits<int32_t>;
-    if (*number < Limits::min() || *number > Limits::max()) {
+    if (type == ValueType::I32 && (*number < Limits::min() || *number > Limits::max())) {
         return std::unexpected(fmt::format("{} is not in {}..={}", *number, Limits::min(), Limits::max()));
     }
-    return ArgValue{static_cast<int32_t>(*number)};
+    return *number;
 }
 
 // A word that the matcher reads as an option rather than a value; "-" alone is a value.
@@ -151,9 +149,11 @@ private:
     }
 
     Step store_text(const ArgSpec& arg, std::string_view text) {
-        auto value = parse_value(arg.type, text);
-        if (!value) return fail(fmt::format("invalid value '{}' for '{}': {}", text, display_name(arg), value.error()));
-        return store(arg, std::move(*value));
+        if (arg.type == ValueType::Text) return store(arg, ArgValue{std::string(text)});
+        auto number = parse_integer(arg.type, text);
+        if (!number) return fail(fmt::format("invalid value '{}' for '{}': {}", text, display_name(arg), number.error()));
+        if (arg.type == ValueType::I64) return store(arg, ArgValue{*number});
+        return store(arg, ArgValue{static_cast<int32_t>(*number)});
     }
 
     Step store(const ArgSpec& arg, ArgValue value) {
@@ -250,7 +250,7 @@ private:
             std::optional<ArgValue>& slot = matches.slot(arg);
             if (slot) continue;
             if (!arg.takes_value()) {
-                slot = ArgValue{false};
+                slot.emplace(std::in_place_type<bool>, false);
             } else if (arg.presence == Presence::Default) {
                 if (auto step = store_text(arg, arg.default_text); !step) return step;
             }
