@@ -8,7 +8,6 @@
 #include "api/box_models.h"
 #include "api/codes.h"
 #include "json/writer.h"
-#include "output/print.h"
 
 namespace nuvracli {
 
@@ -209,10 +208,6 @@ std::span<const std::string_view> BoxLocationRow::headers() { return kBoxLocatio
 std::vector<std::string> BoxLocationRow::cells(const BoxLocation& location) {
     return {int_cell(location.box_id), text_cell(location.box_no), format_optional_number(location.shown_longitude),
             format_optional_number(location.shown_latitude), text_cell(location.shown_address)};
-}
-
-std::string build_alarm_history_table(const std::vector<AlarmHistory>& entries) {
-    return table_of<AlarmHistoryRow>(entries);
 }
 
 // Fixed notation without a precision gives the shortest digits that read back. A value that is not

@@ -81,9 +81,6 @@ struct BoxLocationRow {
     static std::vector<std::string> cells(const BoxLocation& location);
 };
 
-// The alarm history as a rendered table (no newline after it).
-std::string build_alarm_history_table(const std::vector<AlarmHistory>& entries);
-
 // "-" when absent; otherwise the shortest digits that read back, never in exponent form, with no
 // fraction for whole values (39.0 gives "39", 1e21 a 1 and 21 zeros).
 std::string format_optional_number(std::optional<double> number);

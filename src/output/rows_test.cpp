@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "api/box_models.h"
+#include "output/print.h"
 
 // The cases name only the fields they set; the rest keep their absence values on purpose.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -181,7 +182,7 @@ TEST(AlarmHistoryTable, IsLaidOutWithItsHeaders) {
         {.rn = "R", .n = "N", .m = "M", .v = json::Value(12.5), .a = 1, .t = 170, .confirm_state = 0},
         {},
     };
-    EXPECT_EQ(build_alarm_history_table(entries),
+    EXPECT_EQ(table_of<AlarmHistoryRow>(entries),
               "+------+------+---------+-------+--------+------+-----------+\n"
               "| Name | Code | Message | Value | Action | Time | Confirmed |\n"
               "+------+------+---------+-------+--------+------+-----------+\n"
