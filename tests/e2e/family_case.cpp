@@ -1,22 +1,27 @@
 #include "e2e/family_case.h"
 
+#include <fmt/format.h>
+
 namespace nuvracli::e2e {
 
 namespace {
 
 constexpr const char* kPlantedToken = "family-case-token";
 
+// Valid for years, or expired long ago (with a refresh token, so that a refresh would be tried).
+std::string cached_token(bool valid) {
+    return fmt::format(R"({{"access_token":"{}","refresh_token":"family-case-refresh","expires_at":{},)"
+                       R"("grant_type":"password"}})",
+                       kPlantedToken, valid ? 4102444800 : 1);
+}
+
 void expect_request(const fake::RecordedRequest& request, const FamilyCase& c) {
     EXPECT_EQ(request.method, c.method);
     EXPECT_EQ(request.target, c.target);
     EXPECT_EQ(request.header("Authorization"), std::string("Bearer ") + kPlantedToken);
-    if (c.body) {
-        EXPECT_EQ(request.body, *c.body);
-        EXPECT_EQ(request.header("Content-Type"), "application/json");
-    } else {
-        EXPECT_EQ(request.body, "");
-        EXPECT_FALSE(request.has_header("Content-Type"));
-    }
+    EXPECT_EQ(request.body, c.body.value_or(""));
+    if (c.body) EXPECT_EQ(request.header("Content-Type"), "application/json");
+    else EXPECT_FALSE(request.has_header("Content-Type"));
 }
 
 }  // namespace
@@ -25,25 +30,24 @@ void PrintTo(const FamilyCase& c, std::ostream* os) { *os << c.name; }
 
 std::string family_case_name(const testing::TestParamInfo<FamilyCase>& info) { return info.param.name; }
 
-void FamilyCommandTest::SetUp() {
-    PlatformCliTest::SetUp();
-    write_config("grant_type = \"developer\"\n");
-    write(token_file(), std::string(R"({"access_token":")") + kPlantedToken +
-                            R"(","refresh_token":null,"expires_at":4102444800,"grant_type":"client_credentials"})");
-    platform.tokens().accept_access_token(kPlantedToken);
-}
-
 void FamilyCommandTest::run_case(const FamilyCase& c) {
-    if (!c.method.empty()) platform.on(c.method, c.target, c.reply);
-    const RunResult result = nuvracli(c.args, c.lang);
+    const bool sends = !c.method.empty();
+    // The account of the user grant exists, so a token request would succeed and the run go on:
+    // an early token shows as extra requests, not as a different error.
+    write_config();
+    write(token_file(), cached_token(sends));
+    platform.tokens().accept_access_token(kPlantedToken);
+    if (sends) platform.on(c.method, c.target, c.reply);
 
+    const RunResult result = nuvracli(c.args, c.lang);
     EXPECT_EQ(result.out, c.out);
     EXPECT_EQ(result.err, c.err);
     EXPECT_EQ(result.status, c.status);
-    // Exactly the one request: the planted token spares any request to the token endpoint.
+
     const auto sent = platform.requests();
-    if (c.method.empty()) {
-        EXPECT_TRUE(sent.empty()) << "sent " << sent.front().method << " " << sent.front().target;
+    if (!sends) {
+        EXPECT_TRUE(sent.empty()) << sent.size() << " request(s), the first " << sent.front().method << " "
+                                  << sent.front().target;
         return;
     }
     ASSERT_EQ(sent.size(), 1u);

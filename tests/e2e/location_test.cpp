@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "e2e/platform_case.h"
+#include "e2e/family_case.h"
 
 namespace nuvracli::e2e {
 namespace {
@@ -65,39 +65,71 @@ constexpr const char* kLocationsJson = R"([
 ]
 )";
 
-const std::vector<PlatformCase> kLocationCases = {
-    {"TableOfChosenPositions", {"location", "101, 102,,abc,-5"},
-     Exchange{"POST", kLocation, R"({"ids":[101,102,-5]})", Reply::json(kLocations)}, kLocationsTable, "", 0},
-    {"JsonKeepsTheNineMembers", {"location", "101,104", "--json"},
-     Exchange{"POST", kLocation, R"({"ids":[101,104]})",
-              Reply::json(R"([{"useAddress":"北京 海淀","boxId":101,"boxNo":"SN101","longitude":10.5,)"
+const std::vector<FamilyCase> kLocationCases = {
+    {.name = "TableOfChosenPositions",
+     .args = {"location", "101, 102,,abc,-5"},
+     .method = "POST",
+     .target = kLocation,
+     .reply = Reply::json(kLocations),
+     .body = R"({"ids":[101,102,-5]})",
+     .out = kLocationsTable},
+    {.name = "JsonKeepsTheNineMembers",
+     .args = {"location", "101,104", "--json"},
+     .method = "POST",
+     .target = kLocation,
+     .reply = Reply::json(R"([{"useAddress":"北京 海淀","boxId":101,"boxNo":"SN101","longitude":10.5,)"
                           R"("latitude":20.25,"locationFetchType":1,"useLongitude":116.4,"useLatitude":39.9},)"
-                          R"({"boxId":104}])")},
-     kLocationsJson, "", 0},
-    {"NoUsableIdSendsAnEmptyList", {"location", ","},
-     Exchange{"POST", kLocation, R"({"ids":[]})", Reply::json("[]")}, "(empty)\n", "", 0},
-    {"DuplicatesKeptEmptyJson", {"--json", "location", "3,3"},
-     Exchange{"POST", kLocation, R"({"ids":[3,3]})", Reply::json("[]")}, "[]\n", "", 0},
-    {"ObjectInsteadOfArray", {"location", "1"},
-     Exchange{"POST", kLocation, R"({"ids":[1]})", Reply::json(R"({"boxId":1})")}, "",
-     "Error: Failed to parse location response\n  Cause: error decoding response body\n"
-     "  Cause: invalid type: map, expected a sequence at line 1 column 0\n",
-     1},
-    {"BodyBrokenOffInChinese", {"location", "1"},
-     Exchange{"POST", kLocation, R"({"ids":[1]})", Reply{.body = R"([{"boxId":1},{"boxId":2}])", .cut_body_at = 5}},
-     "", "错误: 解析位置信息响应失败\n  原因: error reading a body from connection\n"
-     "  原因: transfer closed with 20 bytes remaining to read\n",
-     1, kChinese},
-    {"NotFound", {"location", "1"},
-     Exchange{"POST", kLocation, R"({"ids":[1]})", Reply::json("no boxes", 404)}, "",
-     "Error: Failed to get Nuvra locations\n  Cause: Resource not found: no boxes\n", 1},
+                          R"({"boxId":104}])"),
+     .body = R"({"ids":[101,104]})",
+     .out = kLocationsJson},
+    {.name = "NoUsableIdSendsAnEmptyList",
+     .args = {"location", ","},
+     .method = "POST",
+     .target = kLocation,
+     .reply = Reply::json("[]"),
+     .body = R"({"ids":[]})",
+     .out = "(empty)\n"},
+    {.name = "DuplicatesKeptEmptyJson",
+     .args = {"--json", "location", "3,3"},
+     .method = "POST",
+     .target = kLocation,
+     .reply = Reply::json("[]"),
+     .body = R"({"ids":[3,3]})",
+     .out = "[]\n"},
+    {.name = "ObjectInsteadOfArray",
+     .args = {"location", "1"},
+     .method = "POST",
+     .target = kLocation,
+     .reply = Reply::json(R"({"boxId":1})"),
+     .body = R"({"ids":[1]})",
+     .err = "Error: Failed to parse location response\n  Cause: error decoding response body\n"
+            "  Cause: invalid type: map, expected a sequence at line 1 column 0\n",
+     .status = 1},
+    {.name = "BodyBrokenOffInChinese",
+     .args = {"location", "1"},
+     .method = "POST",
+     .target = kLocation,
+     .reply = Reply{.body = R"([{"boxId":1},{"boxId":2}])", .cut_body_at = 5},
+     .body = R"({"ids":[1]})",
+     .err = "错误: 解析位置信息响应失败\n  原因: error reading a body from connection\n"
+            "  原因: transfer closed with 20 bytes remaining to read\n",
+     .status = 1,
+     .lang = kChinese},
+    {.name = "NotFound",
+     .args = {"location", "1"},
+     .method = "POST",
+     .target = kLocation,
+     .reply = Reply::json("no boxes", 404),
+     .body = R"({"ids":[1]})",
+     .err = "Error: Failed to get Nuvra locations\n  Cause: Resource not found: no boxes\n",
+     .status = 1},
 };
 
-class LocationCase : public PlatformCaseTest {};
+class LocationCase : public FamilyCommandTest {};
 
-TEST_P(LocationCase, SendsItsRequestAndPrintsItsResult) { expect_case(); }
+TEST_P(LocationCase, SendsItsRequestAndPrintsItsResult) { run_case(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LocationCase, testing::ValuesIn(kLocationCases), platform_case_name);
+INSTANTIATE_TEST_SUITE_P(Cases, LocationCase, testing::ValuesIn(kLocationCases), family_case_name);
 
 }  // namespace
 }  // namespace nuvracli::e2e
