@@ -16,14 +16,14 @@ constexpr json::Field<TokenResponse> kTokenResponseFields[] = {
     json::text<&TokenResponse::access_token>("access_token").present_in_array(),
     json::i64<&TokenResponse::expires_in>("expires_in").present_in_array(),
     json::text<&TokenResponse::token_type>("token_type").present_in_array(),
-    json::text<&TokenResponse::refresh_token>("refresh_token"),
+    json::text<&TokenResponse::refresh_token>("refresh_token").present_in_array(),
 };
 constexpr json::RecordSpec<TokenResponse> kTokenResponseSpec{
     "struct TokenResponse", "struct TokenResponse with 4 elements", kTokenResponseFields};
 
 constexpr json::Field<CachedToken> kCachedTokenFields[] = {
     json::text<&CachedToken::access_token>("access_token").present_in_array(),
-    json::text<&CachedToken::refresh_token>("refresh_token"),
+    json::text<&CachedToken::refresh_token>("refresh_token").present_in_array(),
     json::i64<&CachedToken::expires_at>("expires_at").present_in_array(),
     json::text<&CachedToken::grant_type>("grant_type").present_in_array(),
 };

@@ -33,6 +33,8 @@ TEST(CachedTokenRead, ObjectAndArrayFormsByTheRecordRules) {
          {"a", "", 1, "g"}},
         {"ArrayOfFour", R"(["a",null,7,"g"])", "", {"a", std::nullopt, 7, "g"}},
         {"ArrayOfThree", R"(["a","r",7])", "invalid length 3, expected struct CachedToken with 4 elements at line 1 column 11"},
+        // The optional refresh token still has its place in the array.
+        {"ArrayOfOne", R"(["a"])", "invalid length 1, expected struct CachedToken with 4 elements at line 1 column 5"},
         {"ArrayOfFive", R"(["a","r",7,"g",1])", "trailing characters at line 1 column 16"},
         {"MissingFieldsInFieldOrder", R"({"grant_type":"g"})", "missing field `access_token` at line 1 column 18"},
         {"MissingExpiry", R"({"access_token":"a","grant_type":"g"})", "missing field `expires_at` at line 1 column 37"},
@@ -81,7 +83,9 @@ TEST(TokenResponseRead, RequiredMembersAndIntegerLifetime) {
     const std::vector<ResponseReadCase> cases{
         {"Full", R"({"access_token":"a","expires_in":-60,"token_type":"Bearer","refresh_token":"r","scope":"x"})", ""},
         {"WithoutRefresh", R"({"token_type":"Bearer","expires_in":3600,"access_token":"a"})", ""},
-        {"ArrayOfThree", R"(["a",3600,"Bearer"])", ""},
+        {"ArrayOfFour", R"(["a",3600,"Bearer",null])", ""},
+        {"ArrayOfThree", R"(["a",3600,"Bearer"])",
+         "invalid length 3, expected struct TokenResponse with 4 elements at line 1 column 19"},
         {"ArrayOfTwo", R"(["a",3600])", "invalid length 2, expected struct TokenResponse with 4 elements at line 1 column 10"},
         {"OAuthError", R"({"error":"invalid_grant"})", "missing field `access_token` at line 1 column 25"},
         {"MissingTypeAfterLifetime", R"({"access_token":"a"})", "missing field `expires_in` at line 1 column 20"},
