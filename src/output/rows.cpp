@@ -1,12 +1,12 @@
 #include "output/rows.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 
 #include "api/box_models.h"
 #include "api/codes.h"
+#include "json/float_text.h"
 #include "json/writer.h"
 
 namespace nuvracli {
@@ -210,14 +210,10 @@ std::vector<std::string> BoxLocationRow::cells(const BoxLocation& location) {
             format_optional_number(location.shown_latitude), text_cell(location.shown_address)};
 }
 
-// Fixed notation without a precision gives the shortest digits that read back. A value that is not
-// finite has no number to show, like an absent one.
+// A value that is not finite has no number to show, like an absent one.
 std::string format_optional_number(std::optional<double> number) {
     if (!number || !std::isfinite(*number)) return std::string(kAbsent);
-    // The longest fixed form: 309 integer digits, or "0." and 324 fraction digits, and a sign.
-    char buffer[400];
-    auto written = std::to_chars(buffer, buffer + sizeof buffer, *number, std::chars_format::fixed);
-    return std::string(buffer, written.ptr);
+    return json::format_f64_positional(*number);
 }
 
 }  // namespace nuvracli

@@ -162,6 +162,9 @@ TEST(FormatOptionalNumber, GivesTheShortestFixedDigits) {
         {-116.397128, "-116.397128"},
         {0.1 + 0.2, "0.30000000000000004"},
         {1e21, "1" + std::string(21, '0')},
+        // The shortest digits, not the exact value of the nearest double (99999999999999991611392).
+        {1e23, "1" + std::string(23, '0')},
+        {1.2345678901234567e30, "12345678901234567" + std::string(14, '0')},
         {1e-7, "0.0000001"},
         {1e16, "10000000000000000"},
         {5e-324, "0." + std::string(323, '0') + "5"},
