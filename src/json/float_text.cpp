@@ -45,11 +45,20 @@ std::string positional(const Digits& d) {
     return d.digits.substr(0, k) + "." + d.digits.substr(k);
 }
 
-std::string writer_text(const Digits& d) {
+// The integer digit counts k that the writer shows in fixed notation: lowest < k <= highest.
+// A 32-bit value has fewer significant digits, so its fixed range is narrower at the top.
+struct FixedRange {
+    int lowest;
+    int highest;
+};
+constexpr FixedRange kF64Fixed{-5, 16};
+constexpr FixedRange kF32Fixed{-6, 13};
+
+std::string writer_text(const Digits& d, FixedRange fixed) {
     const int length = static_cast<int>(d.digits.size());
     const int k = d.integer_digits;
     std::string body;
-    if (-5 < k && k <= 16) {
+    if (fixed.lowest < k && k <= fixed.highest) {
         body = positional(d);
         if (length <= k) body += ".0";
     } else {
@@ -62,9 +71,9 @@ std::string writer_text(const Digits& d) {
 
 }  // namespace
 
-std::string format_f64(double d) { return writer_text(shortest_digits(d)); }
+std::string format_f64(double d) { return writer_text(shortest_digits(d), kF64Fixed); }
 
-std::string format_f32(float f) { return writer_text(shortest_digits(f)); }
+std::string format_f32(float f) { return writer_text(shortest_digits(f), kF32Fixed); }
 
 std::string format_f64_positional(double d) {
     Digits digits = shortest_digits(d);

@@ -8,7 +8,8 @@ namespace nuvracli::json {
 // The writer's form: fixed notation when the number of integer digits k satisfies -5 < k <= 16,
 // a whole value keeping ".0" ("39.0", "1000000000000000.0", "0.00001"), otherwise exponent form
 // without "+" or padding ("1e16", "1.234e16", "1e-6"). Not for non-finite values (callers write
-// null for those). f32 values at 32-bit precision.
+// null for those). f32 values at 32-bit precision, in fixed notation when -6 < k <= 13
+// ("0.000001", "1000000000000.0", "1e13").
 std::string format_f64(double d);
 std::string format_f32(float f);
 

@@ -125,6 +125,26 @@ TEST(WriterFloats, NonFiniteIsNullAndF32KeepsItsOwnDigits) {
               "[null,null,null,0.1,16777216.0,1e-7,3.4028235e38,0.10000000149011612,true,18446744073709551615]");
 }
 
+TEST(WriterFloats, F32UsesItsOwnFixedRange) {
+    struct Case {
+        float value;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {1e-6f, "0.000001"},
+        {1.5e-6f, "0.0000015"},
+        {1e-7f, "1e-7"},
+        {1e12f, "1000000000000.0"},
+        {1e13f, "1e13"},
+        {1.25e14f, "1.25e14"},
+        {-0.5f, "-0.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(format_f32(c.value), c.text);
+    }
+}
+
 TEST(WriterFloats, PositionalFormNeverUsesAnExponent) {
     struct Case {
         double value;
