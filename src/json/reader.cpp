@@ -541,18 +541,18 @@ Parse<bool> Reader::consume_null() {
     return true;
 }
 
-Parse<std::string> Reader::read_string(std::string_view expected) {
+Parse<std::string> Reader::read_string() {
     int c = skip_whitespace();
-    if (c != '"') return failed(unexpected_value(c, expected));
+    if (c != '"') return failed(unexpected_value(c, "a string"));
     ++pos_;
     auto s = parse_str();
     if (!s) return failed(std::move(s.error()));
     return std::string(*s);
 }
 
-Parse<bool> Reader::read_bool(std::string_view expected) {
+Parse<bool> Reader::read_bool() {
     int c = skip_whitespace();
-    if (c != 't' && c != 'f') return failed(unexpected_value(c, expected));
+    if (c != 't' && c != 'f') return failed(unexpected_value(c, "a boolean"));
     if (auto literal = read_literal(c); !literal) return failed(std::move(literal.error()));
     return c == 't';
 }

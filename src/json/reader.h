@@ -51,8 +51,8 @@ public:
     // Consumes a null when one is next and says so; anything else is left unread.
     Parse<bool> consume_null();
 
-    Parse<std::string> read_string(std::string_view expected = "a string");
-    Parse<bool> read_bool(std::string_view expected = "a boolean");
+    Parse<std::string> read_string();
+    Parse<bool> read_bool();
     // Integers out of range: "invalid value: integer `{}`, expected i32" (or i64).
     Parse<int32_t> read_i32();
     Parse<int64_t> read_i64();

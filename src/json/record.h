@@ -4,12 +4,12 @@
 // 0, an empty list). Its table lists, in declaration order, one field per JSON key, made by the
 // factory of the field's kind:
 //
-//   constexpr json::Field<BoxGroup> kBoxGroupFields[] = {
-//       json::id<&BoxGroup::id>("id"),
-//       json::text<&BoxGroup::name>("name").present_in_array(),
+//   constexpr json::Field<DmonGroup> kDmonGroupFields[] = {
+//       json::id<&DmonGroup::id>("id").present_in_array(),
+//       json::text<&DmonGroup::name>("name").present_in_array(),
 //   };
-//   constexpr json::RecordSpec<BoxGroup> kBoxGroupSpec{
-//       "struct BoxGroup", "struct BoxGroup with 2 elements", kBoxGroupFields};
+//   constexpr json::RecordSpec<DmonGroup> kDmonGroupSpec{
+//       "struct DmonGroup", "struct DmonGroup with 2 elements", kDmonGroupFields};
 //
 // The member's type decides the absence rule: a std::optional member is optional (a missing key or
 // a null gives none); otherwise text, i64 and identifiers are required ("missing field"), flags,
