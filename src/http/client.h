@@ -1,5 +1,5 @@
 // The HTTP client of a run: one curl easy handle, so that connections are reused from one
-// request to the next. The only code (with url.cpp) that talks to libcurl.
+// request to the next. The only code (with url.cpp and runtime.cpp) that talks to libcurl.
 //
 //   auto client = http::Client::create();               // settings from the environment
 //   if (!client) return std::unexpected(client.error());
@@ -14,7 +14,7 @@
 // Content-Type unless the caller gives one. Redirects are followed (at most ten, http and
 // https only) by the rules of redirect.h. Over TLS, HTTP/2 is offered by ALPN before
 // HTTP/1.1; TLS 1.2 is the least accepted and certificates and host names are always
-// verified. curl_global_init must have run before a client is created (main does it).
+// verified. start_runtime (runtime.h) must have run before a client is created (main does it).
 #pragma once
 
 #include <memory>
