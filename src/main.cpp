@@ -5,7 +5,6 @@
 #include <string_view>
 #include <vector>
 
-#include <curl/curl.h>
 #include <fmt/format.h>
 
 #include "cli/commands.h"
@@ -13,6 +12,7 @@
 #include "cli/parser.h"
 #include "cli/run.h"
 #include "cli/tree.h"
+#include "http/runtime.h"
 #include "output/print.h"
 
 namespace {
@@ -52,13 +52,12 @@ int run_command_line(std::span<const std::string_view> args) {
 int main(int argc, char** argv) {
     // A reader that goes away must turn into a failed write, never a killed process.
     std::signal(SIGPIPE, SIG_IGN);
-    // libcurl's global state is the program's runtime: the HTTP layer needs it for every request.
-    if (CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT); code != CURLE_OK) {
-        fmt::print(stderr, "Failed building the Runtime: {}\n", curl_easy_strerror(code));
+    if (auto runtime = http::start_runtime(); !runtime) {
+        fmt::print(stderr, "Failed building the Runtime: {}\n", runtime.error().message);
         return kFailureExitStatus;
     }
     std::vector<std::string_view> args(argv, argv + argc);
     int status = run_command_line(args);
-    curl_global_cleanup();
+    http::stop_runtime();
     return status;
 }

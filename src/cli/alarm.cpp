@@ -55,7 +55,7 @@ Status carry_out(const AlarmCommands::Groups& groups, ApiClient& client, bool) {
         with_context(client.post(kAlarmGroupsPath, alarm_groups_body(groups.box_id)), kGroupsFailed, groups.box_id),
         json::read_list<AlarmGroupInfo>, kGroupsUnreadable);
     if (!infos) return std::unexpected(std::move(infos.error()));
-    return write_stdout(json::pretty_list(*infos) + "\n");
+    return print_records_json(*infos);
 }
 
 Status carry_out(const AlarmCommands::AddGroup& add, ApiClient& client, bool text_mode) {

@@ -15,8 +15,6 @@ constexpr Msg kLoggedIn{"登录成功，令牌已缓存。", "Login successful. 
 constexpr Msg kNoToken{"无缓存令牌，请先运行 `nuvracli auth login`。", "No cached token. Run `nuvracli auth login` first."};
 constexpr Msg kCleared{"令牌已清除。", "Token cleared."};
 
-constexpr std::string_view kMask = "********";
-
 // The options of `auth login` applied to the client's configuration, in their fixed order.
 Status apply_login_options(const AuthCommands::Login& login, Config& config) {
     if (login.server) config.server = *login.server;
@@ -55,8 +53,8 @@ struct AuthFlow {
         if (!token) return std::unexpected(std::move(token.error()));
         if (!*token) return print_status(tr(kNoToken), text_mode);
         CachedToken shown = std::move(**token);
-        shown.access_token = kMask;
-        if (shown.refresh_token) shown.refresh_token = std::string(kMask);
+        shown.access_token = kSecretMask;
+        if (shown.refresh_token) shown.refresh_token = std::string(kSecretMask);
         return write_stdout(shown.serialize() + "\n");
     }
 

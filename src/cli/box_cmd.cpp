@@ -43,12 +43,6 @@ std::vector<BoxReg> boxes_for_table(const std::vector<BoxGroupList>& groups, boo
     return boxes;
 }
 
-// A pretty JSON array of records (or of pointers to records) and a newline.
-template <class Records>
-Status print_records_json(const Records& records) {
-    return write_stdout(json::pretty_list(records) + "\n");
-}
-
 // Text: one flat table. JSON with --all: the groups as read; JSON without: the online boxes, flat.
 Status perform(const BoxCommands::List& command, ApiClient& client, bool text_mode) {
     auto groups = read_reply(with_context(client.get(kGroupedBoxesPath), kListFailed),

@@ -51,7 +51,7 @@ Status perform(const DmonCommands::List& command, ApiClient& client, bool text_m
     auto groups = read_reply(with_context(std::move(sent), kListFailed, command.box_id),
                              json::read_list<DmonGroupList>, kListUnreadable);
     if (!groups) return std::unexpected(std::move(groups.error()));
-    if (!text_mode) return write_stdout(json::pretty_list(*groups) + "\n");
+    if (!text_mode) return print_records_json(*groups);
     std::vector<DmonItem> items;
     for (const auto& group : *groups) items.insert(items.end(), group.items.begin(), group.items.end());
     return print_list<DmonItemRow>(items, text_mode);
@@ -99,7 +99,7 @@ Status perform(const DmonCommands::Groups& command, ApiClient& client, bool text
 }
 
 Status perform(const DmonCommands::Delete& command, ApiClient& client, bool text_mode) {
-    const auto ids = parse_id_list(command.ids).value_or(std::vector<int64_t>{});
+    const auto ids = *parse_id_list(command.ids);
     auto sent = client.post_ids(dmon_delete_path(command.box_id), ids);
     return report_done(with_context(std::move(sent), kDeleteFailed, command.box_id), kDeleted, text_mode);
 }

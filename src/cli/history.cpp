@@ -42,7 +42,7 @@ std::string history_items_text(const std::vector<HistoryItem>& items) {
 }
 
 Status print_history_items(const std::vector<HistoryItem>& items, bool text_mode) {
-    if (!text_mode) return write_stdout(json::pretty_list(items) + "\n");
+    if (!text_mode) return print_records_json(items);
     if (items.empty()) return write_stdout("(empty)\n");
     return write_stdout(history_items_text(items));
 }

@@ -35,6 +35,9 @@ struct Config {
     bool operator==(const Config&) const = default;
 };
 
+// How `config show` and `auth token` show a secret value.
+inline constexpr std::string_view kSecretMask = "********";
+
 // One field of Config as the file and the JSON form name it. The table is in field order.
 struct ConfigField {
     std::string_view key;

@@ -14,10 +14,8 @@ namespace {
 constexpr Msg kSaved{"配置已保存。", "Configuration saved."};
 constexpr Msg kReset{"配置已重置为默认值。", "Configuration reset to defaults."};
 
-constexpr std::string_view kMask = "********";
-
 // An empty secret stays empty, so that the user sees whether one is set at all.
-std::string masked(const std::string& secret) { return secret.empty() ? "" : std::string(kMask); }
+std::string masked(const std::string& secret) { return secret.empty() ? "" : std::string(kSecretMask); }
 
 // One member per subcommand, so that a new subcommand cannot be left unhandled.
 struct ConfigFlow {

@@ -215,8 +215,6 @@ void Client::HandleDeleter::operator()(void* handle) const { curl_easy_cleanup(h
 
 Client::Client(Handle handle, ClientSettings settings) : handle_(std::move(handle)), settings_(std::move(settings)) {}
 
-Result<Client> Client::create() { return create(client_settings_from_process()); }
-
 Result<Client> Client::create(ClientSettings settings) {
     Handle handle(curl_easy_init());
     if (!handle) return std::unexpected(builder_error("the HTTP client could not be initialized"));

@@ -1,7 +1,7 @@
 // The HTTP client of a run: one curl easy handle, so that connections are reused from one
-// request to the next. The only code (with url.cpp) that talks to libcurl.
+// request to the next. The only code (with url.cpp and runtime.cpp) that talks to libcurl.
 //
-//   auto client = http::Client::create();               // settings from the environment
+//   auto client = http::Client::create(http::client_settings_from_process());
 //   if (!client) return std::unexpected(client.error());
 //   auto response = client->send({.method = http::Method::Get, .url = url,
 //                                 .headers = {{"Authorization", "Bearer " + token, true}}});
@@ -14,7 +14,7 @@
 // Content-Type unless the caller gives one. Redirects are followed (at most ten, http and
 // https only) by the rules of redirect.h. Over TLS, HTTP/2 is offered by ALPN before
 // HTTP/1.1; TLS 1.2 is the least accepted and certificates and host names are always
-// verified. curl_global_init must have run before a client is created (main does it).
+// verified. start_runtime (runtime.h) must have run before a client is created (main does it).
 #pragma once
 
 #include <memory>
@@ -28,8 +28,7 @@ namespace nuvracli::http {
 
 class Client {
 public:
-    // A client with the settings of this process's environment (read now, once).
-    static Result<Client> create();
+    // The settings are read once, before the client is made (client_settings_from_process).
     static Result<Client> create(ClientSettings settings);
 
     // Sends the request and receives its response, following redirects. Fails with a
