@@ -75,7 +75,7 @@ void BoxGroupList::serialize(json::Writer& w) const { json::write_record(w, *thi
 json::Parse<BoxInfo> BoxInfo::deserialize(json::Reader& r) { return json::read_record(r, kBoxInfoSpec); }
 void BoxInfo::serialize(json::Writer& w) const { json::write_record(w, *this, kBoxInfoSpec); }
 
-std::string AddBoxRequest::to_body() const { return json::request_body(*this, kAddBoxRequestSpec); }
+std::string AddBoxRequest::body() const { return json::request_body(*this, kAddBoxRequestSpec); }
 
 std::string box_by_number_path(std::string_view box_no) {
     return "/api/client/box/reg/boxno/" + http::percent_encode_component(box_no);

@@ -74,7 +74,7 @@ struct AddBoxRequest {
     std::optional<int64_t> group_id;
     std::optional<std::string> group_name;
 
-    std::string to_body() const;
+    std::string body() const;
 };
 
 // The paths of the box requests; a box number goes in percent-encoded.

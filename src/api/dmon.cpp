@@ -110,8 +110,8 @@ void DmonGroup::serialize(json::Writer& w) const { json::write_record(w, *this, 
 json::Parse<DmonValue> DmonValue::deserialize(json::Reader& r) { return json::read_record(r, kDmonValueSpec); }
 void DmonValue::serialize(json::Writer& w) const { json::write_record(w, *this, kDmonValueSpec); }
 
-std::string GetDmonValueRequest::to_body() const { return json::request_body(*this, kGetDmonValueRequestSpec); }
-std::string SetDmonValueRequest::to_body() const { return json::request_body(*this, kSetDmonValueRequestSpec); }
+std::string GetDmonValueRequest::body() const { return json::request_body(*this, kGetDmonValueRequestSpec); }
+std::string SetDmonValueRequest::body() const { return json::request_body(*this, kSetDmonValueRequestSpec); }
 
 std::string dmon_grouped_path(int64_t box_id) { return fmt::format("/api/v2/box/{}/dmon/grouped", box_id); }
 std::string dmon_groups_path(int64_t box_id) { return fmt::format("/api/v2/box/{}/dmon/groups", box_id); }

@@ -84,7 +84,7 @@ struct GetDmonValueRequest {
     std::optional<std::vector<std::string>> groupnames;
     std::optional<int32_t> time_out;  // milliseconds
 
-    std::string to_body() const;
+    std::string body() const;
 };
 
 // The body of writing one value: members in this order; an absent `flag` is written as null.
@@ -96,7 +96,7 @@ struct SetDmonValueRequest {
     std::string value;
     std::optional<bool> flag;
 
-    std::string to_body() const;
+    std::string body() const;
 };
 
 // The box whose values are read or written: its identifier, or else its number.

@@ -42,7 +42,6 @@ constexpr json::Field<HistoryRow> kHistoryRowFields[] = {
 constexpr json::RecordSpec<HistoryRow> kHistoryRowSpec{"struct HistoryRow", "struct HistoryRow with 2 elements",
                                                        kHistoryRowFields};
 
-// The `rows` list is read element by element as deserialize_history_rows does.
 constexpr json::Field<HistoryQueryResponse> kHistoryQueryResponseFields[] = {
     json::list<&HistoryQueryResponse::rows>("rows"),
 };
@@ -75,10 +74,6 @@ void HistoryItem::serialize(json::Writer& w) const { json::write_record(w, *this
 
 json::Parse<HistoryRow> HistoryRow::deserialize(json::Reader& r) { return json::read_record(r, kHistoryRowSpec); }
 void HistoryRow::serialize(json::Writer& w) const { json::write_record(w, *this, kHistoryRowSpec); }
-
-json::Parse<std::vector<HistoryRow>> deserialize_history_rows(json::Reader& r) {
-    return json::read_list<HistoryRow>(r);
-}
 
 json::Parse<HistoryQueryResponse> HistoryQueryResponse::deserialize(json::Reader& r) {
     return json::read_record(r, kHistoryQueryResponseSpec);

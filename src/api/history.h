@@ -54,9 +54,6 @@ struct HistoryRow {
     void serialize(json::Writer& w) const;
 };
 
-// A JSON array of history rows.
-json::Parse<std::vector<HistoryRow>> deserialize_history_rows(json::Reader& r);
-
 // The answer of a history query; only its rows are printed.
 struct HistoryQueryResponse {
     std::vector<HistoryRow> rows;

@@ -58,7 +58,7 @@ TEST(HistoryQueryResponse, ReadsItsRowsWithTheHistoryRowsReader) {
         show);
 
     json::Reader rows(R"([[1, []], {"t": 2, "c": [null]}])");
-    auto read = deserialize_history_rows(rows);
+    auto read = json::read_list<HistoryRow>(rows);
     ASSERT_TRUE(read) << read.error().text();
     ASSERT_EQ(read->size(), 2u);
     EXPECT_EQ((*read)[1].t, 2);

@@ -29,13 +29,6 @@ inline Result<json::Value> read_json_reply(Result<http::Response> sent, const Ms
     return with_context(read_json_answer(*sent), parse_context);
 }
 
-// Records (or pointers to records) as one pretty JSON array and a newline, in either mode: for the
-// answers whose JSON form differs from their table, or that have no table.
-template <class Records>
-Status print_records_json(const Records& records) {
-    return write_stdout(json::pretty_list(records) + "\n");
-}
-
 // A change whose answer is not read: the 2xx status alone is success, reported as `done`.
 inline Status report_done(Result<http::Response> sent, const Msg& done, bool text_mode) {
     if (!sent) return std::unexpected(std::move(sent.error()));

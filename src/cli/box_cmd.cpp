@@ -44,7 +44,7 @@ std::vector<BoxReg> boxes_for_table(const std::vector<BoxGroupList>& groups, boo
 }
 
 // Text: one flat table. JSON with --all: the groups as read; JSON without: the online boxes, flat.
-Status perform(const BoxCommands::List& command, ApiClient& client, bool text_mode) {
+Status carry_out(const BoxCommands::List& command, ApiClient& client, bool text_mode) {
     auto groups = read_reply(with_context(client.get(kGroupedBoxesPath), kListFailed),
                              json::read_list<BoxGroupList>, kListUnreadable);
     if (!groups) return std::unexpected(std::move(groups.error()));
@@ -53,14 +53,14 @@ Status perform(const BoxCommands::List& command, ApiClient& client, bool text_mo
     return print_records_json(filter_online_boxes(*groups));
 }
 
-Status perform(const BoxCommands::Get& command, ApiClient& client, bool) {
+Status carry_out(const BoxCommands::Get& command, ApiClient& client, bool) {
     auto box = read_reply(with_context(client.get(box_by_number_path(command.box_no)), kGetFailed, command.box_no),
                           &BoxReg::deserialize, kGetUnreadable);
     if (!box) return std::unexpected(std::move(box.error()));
     return print_record(*box);
 }
 
-Status perform(const BoxCommands::Add& command, ApiClient& client, bool text_mode) {
+Status carry_out(const BoxCommands::Add& command, ApiClient& client, bool text_mode) {
     const AddBoxRequest request{
         .alias = command.alias.value_or(command.box_no),
         .box_no = command.box_no,
@@ -68,30 +68,30 @@ Status perform(const BoxCommands::Add& command, ApiClient& client, bool text_mod
         .group_id = std::nullopt,
         .group_name = command.group,
     };
-    auto answer = read_json_reply(with_context(client.post(kAddBoxPath, request.to_body()), kAddFailed),
+    auto answer = read_json_reply(with_context(client.post(kAddBoxPath, request.body()), kAddFailed),
                                   kAddUnreadable);
     if (!answer) return std::unexpected(std::move(answer.error()));
     return print_json(*answer, text_mode);
 }
 
-Status perform(const BoxCommands::Rename& command, ApiClient& client, bool text_mode) {
+Status carry_out(const BoxCommands::Rename& command, ApiClient& client, bool text_mode) {
     auto sent = client.post(box_alias_path(command.box_id), box_alias_body(command.alias));
     return report_done(with_context(std::move(sent), kRenameFailed, command.box_id), kRenamed, text_mode);
 }
 
-Status perform(const BoxCommands::Delete& command, ApiClient& client, bool text_mode) {
+Status carry_out(const BoxCommands::Delete& command, ApiClient& client, bool text_mode) {
     auto sent = client.del(box_path(command.box_id));
     return report_done(with_context(std::move(sent), kDeleteFailed, command.box_id), kDeleted, text_mode);
 }
 
-Status perform(const BoxCommands::Info& command, ApiClient& client, bool) {
+Status carry_out(const BoxCommands::Info& command, ApiClient& client, bool) {
     auto info = read_reply(with_context(client.get(box_info_path(command.box_id)), kInfoFailed, command.box_id),
                            &BoxInfo::deserialize, kInfoUnreadable);
     if (!info) return std::unexpected(std::move(info.error()));
     return print_record(*info);
 }
 
-Status perform(const BoxCommands::Memo& command, ApiClient& client, bool text_mode) {
+Status carry_out(const BoxCommands::Memo& command, ApiClient& client, bool text_mode) {
     auto sent = client.post(box_memo_path(command.box_id), box_memo_body(command.content));
     return report_done(with_context(std::move(sent), kMemoFailed, command.box_id), kMemoUpdated, text_mode);
 }
@@ -99,7 +99,7 @@ Status perform(const BoxCommands::Memo& command, ApiClient& client, bool text_mo
 }  // namespace
 
 Status run_box_command(const BoxCommands::Value& command, ApiClient& client, OutputMode text_mode) {
-    return std::visit([&](const auto& subcommand) { return perform(subcommand, client, text_mode); }, command);
+    return std::visit([&](const auto& subcommand) { return carry_out(subcommand, client, text_mode); }, command);
 }
 
 }  // namespace nuvracli

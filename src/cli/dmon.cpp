@@ -46,7 +46,7 @@ std::optional<std::vector<std::string>> names_of(const std::optional<std::string
 }
 
 // Text: the points of all groups in one table. JSON: the groups as read.
-Status perform(const DmonCommands::List& command, ApiClient& client, bool text_mode) {
+Status carry_out(const DmonCommands::List& command, ApiClient& client, bool text_mode) {
     auto sent = client.get(dmon_grouped_path(command.box_id));
     auto groups = read_reply(with_context(std::move(sent), kListFailed, command.box_id),
                              json::read_list<DmonGroupList>, kListUnreadable);
@@ -58,7 +58,7 @@ Status perform(const DmonCommands::List& command, ApiClient& client, bool text_m
 }
 
 // Every argument is checked before the request, so a rejected command sends nothing.
-Status perform(const DmonCommands::GetValue& command, ApiClient& client, bool text_mode) {
+Status carry_out(const DmonCommands::GetValue& command, ApiClient& client, bool text_mode) {
     if (!command.ids && !command.names) return fail(std::string(tr(kIdsOrNamesRequired)));
     const GetDmonValueRequest request{
         .ids = parse_id_list(command.ids),
@@ -68,13 +68,13 @@ Status perform(const DmonCommands::GetValue& command, ApiClient& client, bool te
     };
     auto box = target_box(command.box_id, command.box_no);
     if (!box) return std::unexpected(std::move(box.error()));
-    auto values = read_reply(with_context(client.post(dmon_value_read_path(*box), request.to_body()), kReadFailed),
+    auto values = read_reply(with_context(client.post(dmon_value_read_path(*box), request.body()), kReadFailed),
                              json::read_list<DmonValue>, kReadUnreadable);
     if (!values) return std::unexpected(std::move(values.error()));
     return print_list<DmonValueRow>(*values, text_mode);
 }
 
-Status perform(const DmonCommands::SetValue& command, ApiClient& client, bool text_mode) {
+Status carry_out(const DmonCommands::SetValue& command, ApiClient& client, bool text_mode) {
     if (!command.id && !command.name) return fail(std::string(tr(kIdOrNameRequired)));
     auto box = target_box(command.box_id, command.box_no);
     if (!box) return std::unexpected(std::move(box.error()));
@@ -86,11 +86,11 @@ Status perform(const DmonCommands::SetValue& command, ApiClient& client, bool te
         .value = command.value,
         .flag = kWriteFlag,
     };
-    auto sent = client.post(dmon_value_write_path(*box), request.to_body());
+    auto sent = client.post(dmon_value_write_path(*box), request.body());
     return report_done(with_context(std::move(sent), kWriteFailed), kWritten, text_mode);
 }
 
-Status perform(const DmonCommands::Groups& command, ApiClient& client, bool text_mode) {
+Status carry_out(const DmonCommands::Groups& command, ApiClient& client, bool text_mode) {
     auto sent = client.get(dmon_groups_path(command.box_id));
     auto groups = read_reply(with_context(std::move(sent), kGroupsFailed, command.box_id), json::read_list<DmonGroup>,
                              kGroupsUnreadable);
@@ -98,7 +98,7 @@ Status perform(const DmonCommands::Groups& command, ApiClient& client, bool text
     return print_list<DmonGroupRow>(*groups, text_mode);
 }
 
-Status perform(const DmonCommands::Delete& command, ApiClient& client, bool text_mode) {
+Status carry_out(const DmonCommands::Delete& command, ApiClient& client, bool text_mode) {
     const auto ids = *parse_id_list(command.ids);
     auto sent = client.post_ids(dmon_delete_path(command.box_id), ids);
     return report_done(with_context(std::move(sent), kDeleteFailed, command.box_id), kDeleted, text_mode);
@@ -107,7 +107,7 @@ Status perform(const DmonCommands::Delete& command, ApiClient& client, bool text
 }  // namespace
 
 Status run_dmon_command(const DmonCommands::Value& command, ApiClient& client, OutputMode text_mode) {
-    return std::visit([&](const auto& subcommand) { return perform(subcommand, client, text_mode); }, command);
+    return std::visit([&](const auto& subcommand) { return carry_out(subcommand, client, text_mode); }, command);
 }
 
 }  // namespace nuvracli

@@ -20,26 +20,26 @@ constexpr Msg kRenamed{"分组已重命名。", "Group renamed."};
 constexpr Msg kDeleteFailed{"删除分组(ID: {}) 失败", "Failed to delete group(ID: {})"};
 constexpr Msg kDeleted{"分组已删除。", "Group deleted."};
 
-Status perform(const GroupCommands::List&, ApiClient& client, bool text_mode) {
+Status carry_out(const GroupCommands::List&, ApiClient& client, bool text_mode) {
     auto groups = read_reply(with_context(client.get(kGroupsPath), kListFailed), json::read_list<BoxGroup>,
                              kListUnreadable);
     if (!groups) return std::unexpected(std::move(groups.error()));
     return print_list<BoxGroupRow>(*groups, text_mode);
 }
 
-Status perform(const GroupCommands::Add& command, ApiClient& client, bool text_mode) {
+Status carry_out(const GroupCommands::Add& command, ApiClient& client, bool text_mode) {
     auto sent = client.put(kAddGroupPath, add_group_body(command.name, command.parent));
     auto answer = read_json_reply(with_context(std::move(sent), kAddFailed, command.name), kAddUnreadable);
     if (!answer) return std::unexpected(std::move(answer.error()));
     return print_json(*answer, text_mode);
 }
 
-Status perform(const GroupCommands::Rename& command, ApiClient& client, bool text_mode) {
+Status carry_out(const GroupCommands::Rename& command, ApiClient& client, bool text_mode) {
     auto sent = client.post(kRenameGroupPath, rename_group_body(command.group_id, command.name));
     return report_done(with_context(std::move(sent), kRenameFailed, command.group_id), kRenamed, text_mode);
 }
 
-Status perform(const GroupCommands::Delete& command, ApiClient& client, bool text_mode) {
+Status carry_out(const GroupCommands::Delete& command, ApiClient& client, bool text_mode) {
     auto sent = client.del(group_path(command.group_id));
     return report_done(with_context(std::move(sent), kDeleteFailed, command.group_id), kDeleted, text_mode);
 }
@@ -47,7 +47,7 @@ Status perform(const GroupCommands::Delete& command, ApiClient& client, bool tex
 }  // namespace
 
 Status run_group_command(const GroupCommands::Value& command, ApiClient& client, OutputMode text_mode) {
-    return std::visit([&](const auto& subcommand) { return perform(subcommand, client, text_mode); }, command);
+    return std::visit([&](const auto& subcommand) { return carry_out(subcommand, client, text_mode); }, command);
 }
 
 }  // namespace nuvracli

@@ -29,6 +29,13 @@ Status print_record(const Record& record) {
     return write_stdout(w.take() + "\n");
 }
 
+// Records (or pointers to records) as one pretty JSON array and a newline, in either mode: for the
+// answers whose JSON form differs from their table, or that have no table.
+template <class Records>
+Status print_records_json(const Records& records) {
+    return write_stdout(json::pretty_list(records) + "\n");
+}
+
 // A row type has `static std::span<const std::string_view> headers()` and
 // `static std::vector<std::string> cells(const Record&)`.
 template <class Row, class Records>
@@ -42,7 +49,7 @@ std::string table_of(const Records& records) {
 // A list: "(empty)" or the table in text mode, a pretty JSON array of the records in JSON mode.
 template <class Row, class Records>
 Status print_list(const Records& records, bool text_mode) {
-    if (!text_mode) return write_stdout(json::pretty_list(records) + "\n");
+    if (!text_mode) return print_records_json(records);
     if (records.empty()) return write_stdout("(empty)\n");
     return write_stdout(table_of<Row>(records) + "\n");
 }
