@@ -12,6 +12,7 @@
 
 #include "api/client.h"
 #include "config/temporary_home.h"
+#include "e2e/token_forms.h"
 #include "fake_platform/fake_platform.h"
 #include "fake_platform/fake_proxy.h"
 #include "fake_platform/test_certificate.h"
@@ -20,13 +21,13 @@ namespace nuvracli {
 namespace {
 
 using namespace std::chrono_literals;
+using e2e::kLongScope;
+using e2e::kPasswordPair;
 using fake::FakePlatform;
 using fake::kTokenPath;
 using fake::Reply;
 
-constexpr std::string_view kPasswordPair = "client_id=nuvraDataClient&client_secret=5c1e07ab2f94d6e8a3b0c7f15d2e9a64";
 constexpr std::string_view kDeveloperPair = "client_id=developer-client-01&client_secret=developer-secret-01";
-constexpr std::string_view kLongScope = "scope=openid+offline_access+nuvra+email+profile";
 constexpr int64_t kNow = 1'700'000'000;
 
 std::string form(std::initializer_list<std::string_view> parts) {
@@ -77,11 +78,7 @@ protected:
         cache_token(access, std::nullopt, 3600);
     }
 
-    std::vector<std::string> token_bodies() const {
-        std::vector<std::string> bodies;
-        for (const auto& request : platform.requests_to(kTokenPath)) bodies.push_back(request.body);
-        return bodies;
-    }
+    std::vector<std::string> token_bodies() const { return e2e::token_bodies(platform); }
 
     std::string token_file_text() const { return file_bytes(config_directory() / "token.json"); }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "api/auth.h"
+#include "e2e/token_forms.h"
 #include "e2e/platform_cli.h"
 #include "fake_platform/fake_proxy.h"
 #include "fake_platform/test_certificate.h"
@@ -16,8 +17,6 @@ namespace {
 
 using fake::kTokenPath;
 
-constexpr std::string_view kPasswordPair = "client_id=nuvraDataClient&client_secret=5c1e07ab2f94d6e8a3b0c7f15d2e9a64";
-constexpr std::string_view kLongScope = "scope=openid+offline_access+nuvra+email+profile";
 
 std::string password_form(std::string_view user, std::string_view password) {
     return fmt::format("{}&grant_type=password&username={}&password={}&{}", kPasswordPair, user, password, kLongScope);
@@ -37,11 +36,7 @@ std::vector<std::string> config_lines_without_secrets(const std::string& text) {
 
 class AuthCommand : public PlatformCliTest {
 protected:
-    std::vector<std::string> token_bodies() const {
-        std::vector<std::string> bodies;
-        for (const auto& request : platform.requests_to(kTokenPath)) bodies.push_back(request.body);
-        return bodies;
-    }
+    std::vector<std::string> token_bodies() const { return e2e::token_bodies(platform); }
 
     void cache_token(const CachedToken& token) const { write(token_file(), token.serialize()); }
 };

@@ -1,0 +1,23 @@
+// What the token endpoint is sent: the built-in client pair, the long scope, and the bodies seen.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fake_platform/fake_platform.h"
+
+namespace nuvracli::e2e {
+
+inline constexpr std::string_view kPasswordPair =
+    "client_id=nuvraDataClient&client_secret=5c1e07ab2f94d6e8a3b0c7f15d2e9a64";
+inline constexpr std::string_view kLongScope = "scope=openid+offline_access+nuvra+email+profile";
+
+// The form bodies the platform's token endpoint received, in order.
+inline std::vector<std::string> token_bodies(const fake::FakePlatform& platform) {
+    std::vector<std::string> bodies;
+    for (const auto& request : platform.requests_to(fake::kTokenPath)) bodies.push_back(request.body);
+    return bodies;
+}
+
+}  // namespace nuvracli::e2e
