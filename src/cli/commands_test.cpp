@@ -6,6 +6,7 @@
 
 #include "cli/matches.h"
 #include "cli/parser.h"
+#include "cli/words_printing.h"
 
 namespace nuvracli {
 namespace {
@@ -21,6 +22,8 @@ struct TypedCase {
     std::vector<std::string_view> args;
     Cli expected;
 };
+
+void PrintTo(const TypedCase& c, std::ostream* os) { testing_support::print_words(c.args, *os); }
 
 class TypedCommand : public testing::TestWithParam<TypedCase> {};
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/words_printing.h"
+
 namespace nuvracli {
 namespace {
 
@@ -11,6 +13,16 @@ struct LanguageCase {
     std::map<std::string, std::string> env;
     bool english;
 };
+
+void PrintTo(const LanguageCase& c, std::ostream* os) {
+    if (c.env.empty()) *os << "(nothing set)";
+    const char* separator = "";
+    for (const auto& [name, value] : c.env) {
+        *os << separator << name << '=';
+        testing_support::print_word(value, *os);
+        separator = " ";
+    }
+}
 
 class LanguageDetection : public testing::TestWithParam<LanguageCase> {};
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/words_printing.h"
+
 namespace nuvracli {
 namespace {
 
@@ -25,6 +27,8 @@ struct ValueCase {
     std::string_view id;
     ArgValue expected;
 };
+
+void PrintTo(const ValueCase& c, std::ostream* os) { testing_support::print_words(c.args, *os); }
 
 class MatchedValue : public testing::TestWithParam<ValueCase> {};
 
@@ -71,6 +75,8 @@ struct RejectedCase {
     std::vector<std::string_view> args;
     std::string_view first_line;
 };
+
+void PrintTo(const RejectedCase& c, std::ostream* os) { testing_support::print_words(c.args, *os); }
 
 class RejectedValue : public testing::TestWithParam<RejectedCase> {};
 
@@ -160,6 +166,8 @@ struct OutcomeCase {
     bool to_stdout;
     std::string_view starts_with;
 };
+
+void PrintTo(const OutcomeCase& c, std::ostream* os) { testing_support::print_words(c.argv, *os); }
 
 class EarlyOutcome : public testing::TestWithParam<OutcomeCase> {};
 

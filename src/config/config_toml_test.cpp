@@ -29,6 +29,8 @@ struct ParseCase {
     Config expected;
 };
 
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+
 class ParseConfigToml : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseConfigToml, ReadsTheFields) {
@@ -61,6 +63,8 @@ struct RejectCase {
     std::string text;
     std::string error;
 };
+
+void PrintTo(const RejectCase& c, std::ostream* os) { *os << c.name; }
 
 class ParseConfigTomlRejects : public testing::TestWithParam<RejectCase> {};
 

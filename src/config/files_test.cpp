@@ -63,6 +63,8 @@ struct HomeCase {
     bool account_asked;
 };
 
+void PrintTo(const HomeCase& c, std::ostream* os) { *os << c.name; }
+
 class FindHomeDirectory : public testing::TestWithParam<HomeCase> {};
 
 TEST_P(FindHomeDirectory, PrefersHomeThenTheAccountDatabase) {

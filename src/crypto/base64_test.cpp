@@ -36,6 +36,8 @@ struct RejectCase {
     const char* error;
 };
 
+void PrintTo(const RejectCase& c, std::ostream* os) { *os << c.name; }
+
 class Base64Rejects : public testing::TestWithParam<RejectCase> {};
 
 TEST_P(Base64Rejects, NonCanonicalText) {

@@ -11,6 +11,8 @@ struct Utf8Case {
     std::optional<std::string> error;
 };
 
+void PrintTo(const Utf8Case& c, std::ostream* os) { *os << c.name; }
+
 class Utf8Check : public testing::TestWithParam<Utf8Case> {};
 
 TEST_P(Utf8Check, FindsTheFirstBadSequence) { EXPECT_EQ(utf8_error(GetParam().bytes), GetParam().error); }
