@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 
 #include "cli/commands.h"
-#include "cli/error.h"
+#include "base/error.h"
 #include "cli/parser.h"
 #include "cli/run.h"
 #include "cli/tree.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "cli/error.h"
+#include "base/error.h"
 #include "http/response.h"
 #include "json/reader.h"
 

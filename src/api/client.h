@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "api/auth.h"
-#include "cli/error.h"
+#include "base/error.h"
 #include "config/config.h"
 #include "http/client.h"
 #include "http/form.h"

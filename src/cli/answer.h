@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "api/client.h"
-#include "cli/error.h"
+#include "base/error.h"
 #include "output/print.h"
 
 namespace nuvracli {

@@ -6,7 +6,7 @@
 
 #include "cli/matches.h"
 #include "cli/parser.h"
-#include "cli/words_printing.h"
+#include "base/words_printing.h"
 
 namespace nuvracli {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "api/client.h"
 #include "cli/commands.h"
-#include "cli/error.h"
+#include "base/error.h"
 
 namespace nuvracli {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/words_printing.h"
+#include "base/words_printing.h"
 
 namespace nuvracli {
 namespace {

@@ -14,7 +14,7 @@
 #include "cli/history.h"
 #include "cli/location.h"
 #include "config/config.h"
-#include "config/config_cmd.h"
+#include "cli/config_cmd.h"
 
 namespace nuvracli {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "cli/commands.h"
-#include "cli/error.h"
+#include "base/error.h"
 
 namespace nuvracli {
 

@@ -8,7 +8,7 @@
 #include "config/config_toml.h"
 #include "config/files.h"
 #include "crypto/secret.h"
-#include "json/escape.h"
+#include "base/json_string.h"
 
 namespace nuvracli {
 

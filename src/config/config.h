@@ -7,7 +7,7 @@
 #include <string_view>
 #include <variant>
 
-#include "cli/error.h"
+#include "base/error.h"
 
 namespace nuvracli {
 

@@ -4,7 +4,7 @@
 
 #include <toml++/toml.h>
 
-#include "json/escape.h"
+#include "base/json_string.h"
 
 namespace nuvracli {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/error.h"
+#include "base/error.h"
 #include "config/config.h"
 
 namespace nuvracli {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "sys/environment.h"
+#include "base/environment.h"
 #include "text/utf8.h"
 
 namespace nuvracli {

@@ -19,7 +19,7 @@
 
 #include <memory>
 
-#include "cli/error.h"
+#include "base/error.h"
 #include "http/request.h"
 #include "http/response.h"
 #include "http/settings.h"

@@ -3,7 +3,7 @@
 // libcurl.
 #pragma once
 
-#include "cli/error.h"
+#include "base/error.h"
 
 namespace nuvracli::http {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "sys/environment.h"
+#include "base/environment.h"
 
 namespace nuvracli::http {
 

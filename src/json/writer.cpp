@@ -5,7 +5,7 @@
 #include <type_traits>
 #include <variant>
 
-#include "json/escape.h"
+#include "base/json_string.h"
 
 namespace nuvracli::json {
 

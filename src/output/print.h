@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/error.h"
+#include "base/error.h"
 #include "json/record.h"
 #include "json/value.h"
 #include "output/table.h"

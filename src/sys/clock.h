@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "cli/error.h"
+#include "base/error.h"
 
 namespace nuvracli {
 

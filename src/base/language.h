@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "sys/environment.h"
+#include "base/environment.h"
 
 namespace nuvracli {
 

@@ -1,10 +1,10 @@
-#include "cli/language.h"
+#include "base/language.h"
 
 #include <map>
 
 #include <gtest/gtest.h>
 
-#include "cli/words_printing.h"
+#include "base/words_printing.h"
 
 namespace nuvracli {
 namespace {

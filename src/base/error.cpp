@@ -1,8 +1,8 @@
-#include "cli/error.h"
+#include "base/error.h"
 
 #include <cstdio>
 
-#include "json/escape.h"
+#include "base/json_string.h"
 
 namespace nuvracli {
 

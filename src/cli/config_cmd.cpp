@@ -1,4 +1,4 @@
-#include "config/config_cmd.h"
+#include "cli/config_cmd.h"
 
 #include <string>
 #include <variant>

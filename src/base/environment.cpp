@@ -1,4 +1,4 @@
-#include "sys/environment.h"
+#include "base/environment.h"
 
 #include <cstdlib>
 

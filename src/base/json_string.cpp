@@ -1,4 +1,4 @@
-#include "json/escape.h"
+#include "base/json_string.h"
 
 namespace nuvracli::json {
 

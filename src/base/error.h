@@ -9,7 +9,7 @@
 
 #include <fmt/format.h>
 
-#include "cli/language.h"
+#include "base/language.h"
 
 namespace nuvracli {
 
