@@ -14,6 +14,7 @@
 #include "cli/tree.h"
 #include "http/runtime.h"
 #include "output/print.h"
+#include "sys/standard_streams.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ int run_command_line(std::span<const std::string_view> args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    hold_closed_standard_streams();
     // A reader that goes away must turn into a failed write, never a killed process.
     std::signal(SIGPIPE, SIG_IGN);
     if (auto runtime = http::start_runtime(); !runtime) {

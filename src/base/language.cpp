@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "base/utf8.h"
+
 namespace nuvracli {
 
 std::string preferred_language_tag(const EnvLookup& getenv) {
@@ -15,7 +17,7 @@ std::string preferred_language_tag(const EnvLookup& getenv) {
     return {};
 }
 
-bool tag_is_english(std::string_view tag) { return !tag.starts_with("zh"); }
+bool tag_is_english(std::string_view tag) { return !tag.starts_with("zh") || utf8_error(tag).has_value(); }
 
 namespace {
 

@@ -15,7 +15,7 @@ bool is_english();
 // else LC_ALL, LC_MESSAGES, LANG (the first that is set and not empty).
 std::string preferred_language_tag(const EnvLookup& getenv);
 
-// Chinese exactly when the tag begins with the two bytes "zh".
+// Chinese exactly when the tag begins with the two bytes "zh" and is text (valid UTF-8).
 bool tag_is_english(std::string_view tag);
 
 }  // namespace nuvracli

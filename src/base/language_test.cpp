@@ -56,7 +56,12 @@ INSTANTIATE_TEST_SUITE_P(
         LanguageCase{{{"LANGUAGE", ""}, {"LC_ALL", "zh_TW.UTF-8"}, {"LANG", "en_US"}}, false},
         LanguageCase{{{"LC_ALL", "en_GB.UTF-8"}, {"LC_MESSAGES", "zh_CN"}}, true},
         LanguageCase{{{"LC_MESSAGES", "zh_CN"}, {"LANG", "en_US"}}, false},
-        LanguageCase{{{"LANG", "C"}}, true}));
+        LanguageCase{{{"LANG", "C"}}, true},
+        // A tag that is not UTF-8 text names no language.
+        LanguageCase{{{"LANG", "zh_CN.\xFF"}}, true},
+        LanguageCase{{{"LC_ALL", "zh\xC3"}, {"LANG", "zh_CN.UTF-8"}}, true},
+        LanguageCase{{{"LANGUAGE", "zh_CN.\xFF:zh_CN"}}, true},
+        LanguageCase{{{"LANG", "zh_CN.\xE4\xB8\xAD"}}, false}));
 
 }  // namespace
 }  // namespace nuvracli

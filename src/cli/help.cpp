@@ -10,6 +10,8 @@ namespace nuvracli {
 namespace {
 
 constexpr std::string_view kHelpCommandAbout = "Print this message or the help of the given subcommand(s)";
+constexpr std::string_view kHelpCommandArgument = "[COMMAND]...";
+constexpr std::string_view kHelpCommandArgumentHelp = "Print help for the subcommand(s)";
 
 using Rows = std::vector<std::pair<std::string, std::string>>;
 
@@ -104,6 +106,13 @@ std::string render_help(const CommandPath& path) {
     append_section(help, "Commands", command_rows(command));
     append_section(help, "Arguments", argument_rows(command));
     append_section(help, "Options", option_rows(path));
+    return help;
+}
+
+std::string render_help_entry_help(const CommandPath& path) {
+    std::string help = fmt::format("{}\n\nUsage: {} help {}\n", kHelpCommandAbout, command_name(path),
+                                   kHelpCommandArgument);
+    append_section(help, "Arguments", {{std::string(kHelpCommandArgument), std::string(kHelpCommandArgumentHelp)}});
     return help;
 }
 

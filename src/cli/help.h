@@ -29,6 +29,9 @@ std::string render_usage(const CommandPath& path);
 
 std::string render_help(const CommandPath& path);
 
+// The help of the `help` entry that the command of `path` lists among its subcommands.
+std::string render_help_entry_help(const CommandPath& path);
+
 // "error: {message}", an optional tip, the usage line and the pointer to --help.
 std::string render_error(const CommandPath& path, std::string_view message, std::string_view tip = {});
 

@@ -10,7 +10,7 @@
 
 #include "cli/help.h"
 #include "json/decimal.h"
-#include "text/utf8.h"
+#include "base/utf8.h"
 
 namespace nuvracli {
 
@@ -206,6 +206,7 @@ private:
     // "help [COMMAND]...": the help of the named command, on standard output. Flags such as
     // --json may stand among the names and change nothing.
     Step help_subcommand() {
+        bool names_help_entry = false;
         while (next_ < argv_.size()) {
             auto word = take_word();
             if (!word) return std::unexpected(std::move(word.error()));
@@ -214,11 +215,17 @@ private:
                 if (arg != nullptr && !arg->takes_value()) continue;
                 return unknown_argument(*word, *word);
             }
-            const CommandSpec* sub = find_subcommand(path_.current(), *word);
+            // The help entry itself has no subcommands, so nothing may follow its name.
+            if (*word == "help" && !names_help_entry && path_.current().needs_subcommand()) {
+                names_help_entry = true;
+                continue;
+            }
+            const CommandSpec* sub = names_help_entry ? nullptr : find_subcommand(path_.current(), *word);
             if (sub == nullptr) return fail(fmt::format("unrecognized subcommand '{}'", *word));
             path_.commands.push_back(sub);
         }
-        return std::unexpected(UsageError{render_help(path_), 0, true});
+        std::string text = names_help_entry ? render_help_entry_help(path_) : render_help(path_);
+        return std::unexpected(UsageError{std::move(text), 0, true});
     }
 
     Step finish() {

@@ -3,6 +3,7 @@
 #include <limits>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "base/words_printing.h"
@@ -220,6 +221,42 @@ TEST(HelpSubcommand, ShowsTheHelpOfTheNamedCommand) {
         ASSERT_FALSE(outcome);
         EXPECT_EQ(outcome.error().text, expected.error().text);
         EXPECT_TRUE(outcome.error().to_stdout);
+    }
+}
+
+TEST(HelpSubcommand, ShowsItsOwnHelpWhenNamed) {
+    struct Case {
+        std::vector<std::string_view> args;
+        std::string_view command;
+    };
+    const Case cases[] = {
+        {{"help", "help"}, "nuvracli"},
+        {{"help", "help", "--json"}, "nuvracli"},
+        {{"box", "help", "help"}, "nuvracli box"},
+        {{"help", "box", "help"}, "nuvracli box"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        auto outcome = match(c.args);
+        ASSERT_FALSE(outcome);
+        EXPECT_EQ(outcome.error().text, fmt::format("Print this message or the help of the given subcommand(s)\n"
+                                                    "\n"
+                                                    "Usage: {} help [COMMAND]...\n"
+                                                    "\n"
+                                                    "Arguments:\n"
+                                                    "  [COMMAND]...  Print help for the subcommand(s)\n",
+                                                    c.command));
+        EXPECT_EQ(outcome.error().exit_status, 0);
+        EXPECT_TRUE(outcome.error().to_stdout);
+    }
+    // The entry has no subcommands of its own.
+    for (std::vector<std::string_view> args : {std::vector<std::string_view>{"help", "help", "box"},
+                                               std::vector<std::string_view>{"help", "help", "help"}}) {
+        auto outcome = match(args);
+        ASSERT_FALSE(outcome);
+        EXPECT_EQ(outcome.error().exit_status, 2);
+        EXPECT_TRUE(outcome.error().text.starts_with("error: unrecognized subcommand '" + std::string(args[2]) + "'"))
+            << outcome.error().text;
     }
 }
 

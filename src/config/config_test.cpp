@@ -143,7 +143,7 @@ TEST_F(ConfigFile, HandWrittenFileLoadsAndExtraKeysGoAtTheNextSave) {
 TEST_F(ConfigFile, LoadFailuresComeUnchanged) {
     const std::string required = "server = \"s\"\nclient_id = \"i\"\n";
     const std::pair<std::string, std::string> cases[] = {
-        {"server = \"s\"\nclient_id = \"i\"\n", "missing field `client_secret`"},
+        {"server = \"s\"\nclient_id = \"i\"\n", "missing field `client_secret` at line 1 column 1"},
         {required + "client_secret = \"c\"\npassword = \"ENC:\"\n", "Invalid encrypted data: too short"},
         // client_secret is decrypted first, so its failure is the one reported.
         {required + "client_secret = \"ENC:AAAA\"\npassword = \"ENC:\"\n", "Invalid encrypted data: too short"},

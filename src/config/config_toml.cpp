@@ -50,7 +50,9 @@ Result<Config> parse_config_toml(std::string_view text) {
         }
         field.set(config, string->get());
     }
-    if (first_missing) return fail(fmt::format("missing field `{}`", *first_missing));
+    // A missing key is reported at the table it is missing from; every key is top-level, and the
+    // top-level table starts the document.
+    if (first_missing) return fail(fmt::format("missing field `{}` at line 1 column 1", *first_missing));
     return config;
 }
 

@@ -78,9 +78,9 @@ TEST_P(ParseConfigTomlRejects, WithTheReadersMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseConfigTomlRejects,
     testing::Values(
-        RejectCase{"Empty", "", "missing field `server`"},
-        RejectCase{"NoClientSecret", "server = \"s\"\nclient_id = \"i\"\n", "missing field `client_secret`"},
-        RejectCase{"FirstMissingInFieldOrder", "client_secret = \"c\"\n", "missing field `server`"},
+        RejectCase{"Empty", "", "missing field `server` at line 1 column 1"},
+        RejectCase{"NoClientSecret", "server = \"s\"\nclient_id = \"i\"\n", "missing field `client_secret` at line 1 column 1"},
+        RejectCase{"FirstMissingInFieldOrder", "client_secret = \"c\"\n", "missing field `server` at line 1 column 1"},
         RejectCase{"IntegerServer", "server = 5\nclient_id = \"i\"\nclient_secret = \"c\"\n",
                    "invalid type: integer `5`, expected a string for key `server` at line 1 column 10"},
         RejectCase{"TypeBeforeMissing", "client_id = 5\n",

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/environment.h"
-#include "text/utf8.h"
+#include "base/utf8.h"
 
 namespace nuvracli {
 

@@ -13,7 +13,7 @@
 
 #include "build_config.h"
 #include "crypto/base64.h"
-#include "text/utf8.h"
+#include "base/utf8.h"
 
 namespace nuvracli {
 

@@ -149,7 +149,7 @@ TEST_F(ConfigCommand, MessagesInChineseAndJson) {
         EXPECT_EQ(result.status, 0);
     }
     write(config_file(), "server = \"x\"\n");
-    EXPECT_EQ(nuvracli({"config", "show"}, kChinese).err, "错误: missing field `client_id`\n");
+    EXPECT_EQ(nuvracli({"config", "show"}, kChinese).err, "错误: missing field `client_id` at line 1 column 1\n");
 }
 
 // With writes limited to zero bytes (and the signal for it ignored) the new text cannot be written.

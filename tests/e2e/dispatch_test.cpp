@@ -10,7 +10,7 @@ namespace nuvracli::e2e {
 namespace {
 
 constexpr const char* kBrokenTokenError = "Error: EOF while parsing a value at line 1 column 16\n";
-constexpr const char* kBrokenConfigError = "Error: missing field `client_secret`\n";
+constexpr const char* kBrokenConfigError = "Error: missing field `client_secret` at line 1 column 1\n";
 
 struct DispatchCase {
     const char* name;

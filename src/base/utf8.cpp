@@ -1,4 +1,4 @@
-#include "text/utf8.h"
+#include "base/utf8.h"
 
 #include <fmt/format.h>
 #include <utf8proc.h>
