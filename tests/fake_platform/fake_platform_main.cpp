@@ -2,7 +2,8 @@
 // Prints its base URL on one line (with --https, the path of the certificate to
 // trust on a second line), then serves until SIGTERM or SIGINT, or until
 // standard input closes (unless standard input is /dev/null, as for a job started
-// with "&" in a script).
+// with "&" in a script). With --large, the history query and the grouped box list give
+// answers of tens of megabytes, for the end-to-end benchmark.
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 
 #include "fake_platform/demo_account.h"
 #include "fake_platform/fake_platform.h"
+#include "fake_platform/large_answers.h"
 #include "fake_platform/test_certificate.h"
 
 namespace {
@@ -23,6 +25,7 @@ using nuvracli::fake::Scheme;
 struct Arguments {
     Scheme scheme = Scheme::http;
     int port = 0;
+    bool large = false;
 };
 
 bool parse_arguments(int argc, char** argv, Arguments& arguments) {
@@ -30,6 +33,8 @@ bool parse_arguments(int argc, char** argv, Arguments& arguments) {
         std::string_view argument = argv[i];
         if (argument == "--https") {
             arguments.scheme = Scheme::https;
+        } else if (argument == "--large") {
+            arguments.large = true;
         } else if (argument == "--port" && i + 1 < argc) {
             std::string_view value = argv[++i];
             auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), arguments.port);
@@ -66,7 +71,7 @@ void watch_stdin() {
 int main(int argc, char** argv) {
     Arguments arguments;
     if (!parse_arguments(argc, argv, arguments)) {
-        std::fprintf(stderr, "usage: %s [--port N] [--https]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--port N] [--https] [--large]\n", argv[0]);
         return 2;
     }
     // Blocked before any thread starts, so that every thread leaves them to sigwait.
@@ -79,6 +84,7 @@ int main(int argc, char** argv) {
     nuvracli::fake::FakePlatform platform(arguments.scheme, arguments.port);
     if (!platform.running()) return 1;
     nuvracli::fake::program_demo_account(platform);
+    if (arguments.large) nuvracli::fake::program_large_answers(platform);
     std::printf("%s\n", platform.base_url().c_str());
     if (arguments.scheme == Scheme::https) std::printf("%s\n", nuvracli::fake::test_certificate()->cert_path.c_str());
     std::fflush(stdout);
