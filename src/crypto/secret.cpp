@@ -1,19 +1,24 @@
 #include "crypto/secret.h"
 
+// OpenSSL 3's EVP interface builds its whole provider method store on the first cipher fetch
+// (millions of instructions: most of what a small command costs us). The AES block cipher and the
+// GCM mode beneath it give the same AES-256-GCM without that, so this file uses them directly.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/aes.h>
 #include <openssl/crypto.h>
-#include <openssl/evp.h>
+#include <openssl/modes.h>
 #include <openssl/rand.h>
 
-#include <climits>
+#include <array>
 #include <cstdint>
-#include <cstring>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
+#include "base/utf8.h"
 #include "build_config.h"
 #include "crypto/base64.h"
-#include "base/utf8.h"
 
 namespace nuvracli {
 
@@ -29,7 +34,7 @@ constexpr std::string_view kKeyError = "invalid key";
 constexpr std::string_view kAeadError = "aead error";
 constexpr std::string_view kRandomError = "random generator unavailable";
 
-// A key or a plain text: wiped before its memory is given back.
+// A plain text: wiped before its memory is given back.
 class SecretBytes {
 public:
     explicit SecretBytes(std::size_t size) : bytes_(size) {}
@@ -45,25 +50,62 @@ private:
     std::vector<std::uint8_t> bytes_;
 };
 
-using Cipher = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
-
-// AES-256-GCM keyed for one direction; the nonce is set per value.
-Result<Cipher> make_cipher(bool encrypt) {
-    SecretBytes key(kKeySize);
-    unsigned int key_size = 0;
-    const char* key_text = build::secret_key_text;
-    Cipher cipher(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-    if (!cipher || EVP_Digest(key_text, std::strlen(key_text), key.data(), &key_size, EVP_sha256(), nullptr) != 1 ||
-        key_size != kKeySize ||
-        EVP_CipherInit_ex(cipher.get(), EVP_aes_256_gcm(), nullptr, key.data(), nullptr, encrypt ? 1 : 0) != 1) {
-        return fail(fmt::format("Failed to create cipher: {}", kKeyError));
+// The build's key, from its hexadecimal digest; none when the digest is malformed.
+std::optional<std::array<std::uint8_t, kKeySize>> build_key() {
+    std::string_view hex = build::secret_key_digest;
+    if (hex.size() != 2 * kKeySize) return std::nullopt;
+    auto nibble = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    };
+    std::array<std::uint8_t, kKeySize> key{};
+    for (std::size_t i = 0; i < kKeySize; ++i) {
+        int high = nibble(hex[2 * i]);
+        int low = nibble(hex[2 * i + 1]);
+        if (high < 0 || low < 0) return std::nullopt;
+        key[i] = static_cast<std::uint8_t>(high << 4 | low);
     }
-    return cipher;
+    return key;
 }
 
-bool set_nonce(EVP_CIPHER_CTX* cipher, const std::uint8_t* nonce) {
-    return EVP_CipherInit_ex(cipher, nullptr, nullptr, nullptr, nonce, -1) == 1;
-}
+// AES-256-GCM under the build's key; the nonce is set per value. The mode keeps a pointer to the
+// key schedule, so both live in this one object, which never moves.
+class Gcm {
+public:
+    static Result<std::unique_ptr<Gcm>> create() {
+        auto key = build_key();
+        auto gcm = std::make_unique<Gcm>();
+        bool keyed = key && AES_set_encrypt_key(key->data(), 8 * kKeySize, &gcm->schedule_) == 0;
+        if (key) OPENSSL_cleanse(key->data(), key->size());
+        if (keyed) gcm->mode_ = CRYPTO_gcm128_new(&gcm->schedule_, reinterpret_cast<block128_f>(AES_encrypt));
+        if (!keyed || gcm->mode_ == nullptr) return fail(fmt::format("Failed to create cipher: {}", kKeyError));
+        return gcm;
+    }
+
+    Gcm() = default;
+    Gcm(const Gcm&) = delete;
+    Gcm& operator=(const Gcm&) = delete;
+    ~Gcm() {
+        if (mode_ != nullptr) CRYPTO_gcm128_release(mode_);
+        OPENSSL_cleanse(&schedule_, sizeof schedule_);
+    }
+
+    void set_nonce(const std::uint8_t* nonce) { CRYPTO_gcm128_setiv(mode_, nonce, kNonceSize); }
+    bool encrypt(const std::uint8_t* in, std::uint8_t* out, std::size_t size) {
+        return CRYPTO_gcm128_encrypt(mode_, in, out, size) == 0;
+    }
+    bool decrypt(const std::uint8_t* in, std::uint8_t* out, std::size_t size) {
+        return CRYPTO_gcm128_decrypt(mode_, in, out, size) == 0;
+    }
+    void write_tag(std::uint8_t* tag) { CRYPTO_gcm128_tag(mode_, tag, kTagSize); }
+    // Compares in constant time.
+    bool tag_matches(const std::uint8_t* tag) { return CRYPTO_gcm128_finish(mode_, tag, kTagSize) == 0; }
+
+private:
+    AES_KEY schedule_{};
+    GCM128_CONTEXT* mode_ = nullptr;
+};
 
 std::unexpected<CliError> encryption_failed(std::string_view reason) {
     return fail(fmt::format("Encryption failed: {}", reason));
@@ -72,37 +114,28 @@ std::unexpected<CliError> encryption_failed(std::string_view reason) {
 std::unexpected<CliError> decryption_failed() { return fail(fmt::format("Decryption failed: {}", kAeadError)); }
 
 // nonce | ciphertext | tag for `plain`, sealed with a fresh random nonce.
-Result<std::vector<std::uint8_t>> seal(EVP_CIPHER_CTX* cipher, std::string_view plain) {
-    // The cipher's length argument is an int; longer texts are refused rather than cut.
-    if (plain.size() > static_cast<std::size_t>(INT_MAX)) return encryption_failed(kAeadError);
+Result<std::vector<std::uint8_t>> seal(Gcm& gcm, std::string_view plain) {
     std::vector<std::uint8_t> sealed(kNonceSize + plain.size() + kTagSize);
     std::uint8_t* nonce = sealed.data();
     std::uint8_t* body = nonce + kNonceSize;
     std::uint8_t* tag = body + plain.size();
     if (RAND_bytes(nonce, static_cast<int>(kNonceSize)) != 1) return encryption_failed(kRandomError);
-    int written = 0;
-    if (!set_nonce(cipher, nonce) ||
-        EVP_EncryptUpdate(cipher, body, &written, reinterpret_cast<const std::uint8_t*>(plain.data()),
-                          static_cast<int>(plain.size())) != 1 ||
-        EVP_EncryptFinal_ex(cipher, body + written, &written) != 1 ||
-        EVP_CIPHER_CTX_ctrl(cipher, EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagSize), tag) != 1) {
+    gcm.set_nonce(nonce);
+    // GCM refuses texts beyond its length limit rather than cutting them.
+    if (!gcm.encrypt(reinterpret_cast<const std::uint8_t*>(plain.data()), body, plain.size())) {
         return encryption_failed(kAeadError);
     }
+    gcm.write_tag(tag);
     return sealed;
 }
 
-// Verifies the tag (GCM compares it in constant time) and gives the plain bytes.
-Status open_sealed(EVP_CIPHER_CTX* cipher, std::span<std::uint8_t> sealed, SecretBytes& plain) {
+// Verifies the tag and gives the plain bytes.
+Status open_sealed(Gcm& gcm, std::span<std::uint8_t> sealed, SecretBytes& plain) {
     std::uint8_t* nonce = sealed.data();
     std::uint8_t* body = nonce + kNonceSize;
     std::uint8_t* tag = body + plain.size();
-    int written = 0;
-    if (!set_nonce(cipher, nonce) ||
-        EVP_DecryptUpdate(cipher, plain.data(), &written, body, static_cast<int>(plain.size())) != 1 ||
-        EVP_CIPHER_CTX_ctrl(cipher, EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagSize), tag) != 1 ||
-        EVP_DecryptFinal_ex(cipher, plain.data() + written, &written) != 1) {
-        return decryption_failed();
-    }
+    gcm.set_nonce(nonce);
+    if (!gcm.decrypt(body, plain.data(), plain.size()) || !gcm.tag_matches(tag)) return decryption_failed();
     return {};
 }
 
@@ -110,9 +143,9 @@ Status open_sealed(EVP_CIPHER_CTX* cipher, std::span<std::uint8_t> sealed, Secre
 
 Result<std::string> encrypt_value(std::string_view plain) {
     if (plain.empty()) return std::string();
-    auto cipher = make_cipher(true);
-    if (!cipher) return std::unexpected(std::move(cipher.error()));
-    auto sealed = seal(cipher->get(), plain);
+    auto gcm = Gcm::create();
+    if (!gcm) return std::unexpected(std::move(gcm.error()));
+    auto sealed = seal(**gcm, plain);
     if (!sealed) return std::unexpected(std::move(sealed.error()));
     return std::string(kPrefix) + base64_encode(*sealed);
 }
@@ -122,12 +155,12 @@ Result<std::string> decrypt_value(std::string_view stored) {
     auto sealed = base64_decode(stored.substr(kPrefix.size()));
     if (!sealed) return std::unexpected(std::move(sealed.error()).wrap("Failed to decode base64"));
     if (sealed->size() < kNonceSize) return fail("Invalid encrypted data: too short");
-    auto cipher = make_cipher(false);
-    if (!cipher) return std::unexpected(std::move(cipher.error()));
+    auto gcm = Gcm::create();
+    if (!gcm) return std::unexpected(std::move(gcm.error()));
     if (sealed->size() < kNonceSize + kTagSize) return decryption_failed();
 
     SecretBytes plain(sealed->size() - kNonceSize - kTagSize);
-    if (auto opened = open_sealed(cipher->get(), *sealed, plain); !opened) return std::unexpected(std::move(opened.error()));
+    if (auto opened = open_sealed(**gcm, *sealed, plain); !opened) return std::unexpected(std::move(opened.error()));
     if (auto error = utf8_error(plain.text())) return fail("Decrypted data is not valid UTF-8", {*error});
     return std::string(plain.text());
 }
