@@ -18,11 +18,7 @@ using testing::response_bytes;
 
 Reply ok(std::string_view body = "ok") { return Reply{response_bytes(200, {}, body)}; }
 
-Client make_client(ClientSettings settings = {}) {
-    auto client = Client::create(std::move(settings));
-    EXPECT_TRUE(client);
-    return std::move(*client);
-}
+Client make_client(ClientSettings settings = {}) { return Client(std::move(settings)); }
 
 std::vector<std::string> causes_of(const Result<Response>& result) {
     return result ? std::vector<std::string>{} : result.error().causes;
