@@ -1,4 +1,5 @@
-// Process entry: start the runtime, match the command line, run the command, set the exit status.
+// Process entry: match the command line, run the command (the first request starts the
+// runtime), set the exit status, stop the runtime if it was started.
 #include <csignal>
 #include <cstdio>
 #include <span>
@@ -42,7 +43,12 @@ int run_command_line(std::span<const std::string_view> args) {
     if (!cli) return print_usage(usage_error(tree, args, cli.error().message));
     const OutputMode text_mode = !cli->json;
     if (auto status = run(std::move(cli->command), text_mode); !status) {
-        print_error(status.error(), text_mode);
+        // A runtime that could not be built is the one thing said, whatever the command was.
+        if (auto runtime = http::runtime_failure()) {
+            fmt::print(stderr, "{}\n", *runtime);
+        } else {
+            print_error(status.error(), text_mode);
+        }
         return kFailureExitStatus;
     }
     return 0;
@@ -54,10 +60,6 @@ int main(int argc, char** argv) {
     hold_closed_standard_streams();
     // A reader that goes away must turn into a failed write, never a killed process.
     std::signal(SIGPIPE, SIG_IGN);
-    if (auto runtime = http::start_runtime(); !runtime) {
-        fmt::print(stderr, "Failed building the Runtime: {}\n", runtime.error().message);
-        return kFailureExitStatus;
-    }
     std::vector<std::string_view> args(argv, argv + argc);
     int status = run_command_line(args);
     http::stop_runtime();

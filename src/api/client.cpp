@@ -59,7 +59,8 @@ std::optional<std::string_view> error_code(const http::Response& response) {
 
 std::string failure_message(const http::Response& response) {
     // A body that cannot be received is shown as empty: the status is what matters here.
-    const std::string body = response.read_text().value_or("");
+    const auto text = response.read_text();
+    const std::string_view body = text ? text->view() : std::string_view{};
     for (const StatusMessage& row : kStatusMessages) {
         if (row.status != response.status) continue;
         if (row.with_body) return fmt::format("{}: {}", tr(row.text), body);
@@ -91,11 +92,9 @@ Result<ApiClient> ApiClient::create(Config config, http::ClientSettings settings
     auto grant_type = login_mode_to_grant_type(config.grant_type);
     if (!grant_type) return std::unexpected(std::move(grant_type.error()));
     config.grant_type = std::move(*grant_type);
-    auto http = http::Client::create(std::move(settings));
-    if (!http) return std::unexpected(std::move(http.error()));
     auto token = load_token();
     if (!token) return std::unexpected(std::move(token.error()));
-    return ApiClient(std::move(config), std::move(*http), std::move(*token), std::move(clock));
+    return ApiClient(std::move(config), http::Client(std::move(settings)), std::move(*token), std::move(clock));
 }
 
 Result<std::string> ApiClient::get_token() {
@@ -136,13 +135,15 @@ Result<CachedToken> ApiClient::save_token(const TokenResponse& response) {
     return token;
 }
 
-Result<http::Response> ApiClient::send(http::Method method, std::string_view path, std::optional<std::string> json_body) {
+Result<http::Response> ApiClient::send(http::Method method, std::string_view path, std::optional<std::string> json_body,
+                                       BodyUse use) {
     auto token = get_token();
     if (!token) return std::unexpected(std::move(token.error()));
     http::Request request{
         .method = method,
         .url = config_.server + std::string(path),
         .headers = {{"Authorization", fmt::format("Bearer {}", *token), true}},
+        .body_use = use,
     };
     if (json_body) {
         request.headers.push_back({"Content-Type", "application/json"});
@@ -153,20 +154,24 @@ Result<http::Response> ApiClient::send(http::Method method, std::string_view pat
     return check_response(std::move(*response));
 }
 
-Result<http::Response> ApiClient::get(std::string_view path) { return send(http::Method::Get, path, std::nullopt); }
-
-Result<http::Response> ApiClient::del(std::string_view path) { return send(http::Method::Delete, path, std::nullopt); }
-
-Result<http::Response> ApiClient::post(std::string_view path, std::string json_body) {
-    return send(http::Method::Post, path, std::move(json_body));
+Result<http::Response> ApiClient::get(std::string_view path, BodyUse use) {
+    return send(http::Method::Get, path, std::nullopt, use);
 }
 
-Result<http::Response> ApiClient::put(std::string_view path, std::string json_body) {
-    return send(http::Method::Put, path, std::move(json_body));
+Result<http::Response> ApiClient::del(std::string_view path, BodyUse use) {
+    return send(http::Method::Delete, path, std::nullopt, use);
 }
 
-Result<http::Response> ApiClient::post_ids(std::string_view path, std::span<const int64_t> ids) {
-    return send(http::Method::Post, path, ids_body(ids));
+Result<http::Response> ApiClient::post(std::string_view path, std::string json_body, BodyUse use) {
+    return send(http::Method::Post, path, std::move(json_body), use);
+}
+
+Result<http::Response> ApiClient::put(std::string_view path, std::string json_body, BodyUse use) {
+    return send(http::Method::Put, path, std::move(json_body), use);
+}
+
+Result<http::Response> ApiClient::post_ids(std::string_view path, std::span<const int64_t> ids, BodyUse use) {
+    return send(http::Method::Post, path, ids_body(ids), use);
 }
 
 Result<http::Response> check_response(http::Response response) {

@@ -21,7 +21,8 @@ namespace nuvracli {
 
 class ApiClient {
 public:
-    // Maps the login mode to a grant type, builds the HTTP client, loads token.json: in that order.
+    // Maps the login mode to a grant type, loads token.json: in that order. The HTTP client
+    // loads nothing until the first request.
     static Result<ApiClient> create(Config config);
     // The same with the HTTP settings and the clock given rather than the process's own (tests).
     static Result<ApiClient> create(Config config, http::ClientSettings settings, UnixClock clock);
@@ -33,12 +34,14 @@ public:
     Result<CachedToken> save_token(const TokenResponse& response);
 
     // Each verb gets a token, sends one request to the server text followed by `path`, and
-    // passes the response through check_response. Bodies are compact JSON texts.
-    Result<http::Response> get(std::string_view path);
-    Result<http::Response> del(std::string_view path);
-    Result<http::Response> post(std::string_view path, std::string json_body);
-    Result<http::Response> put(std::string_view path, std::string json_body);
-    Result<http::Response> post_ids(std::string_view path, std::span<const int64_t> ids);
+    // passes the response through check_response. Bodies are compact JSON texts. A caller that
+    // will not read the answer says so with BodyUse::Unread: its 2xx is then done at the headers.
+    using BodyUse = http::BodyUse;
+    Result<http::Response> get(std::string_view path, BodyUse use = BodyUse::Read);
+    Result<http::Response> del(std::string_view path, BodyUse use = BodyUse::Read);
+    Result<http::Response> post(std::string_view path, std::string json_body, BodyUse use = BodyUse::Read);
+    Result<http::Response> put(std::string_view path, std::string json_body, BodyUse use = BodyUse::Read);
+    Result<http::Response> post_ids(std::string_view path, std::span<const int64_t> ids, BodyUse use = BodyUse::Read);
 
     Config& config() { return config_; }
     const std::optional<CachedToken>& token() const { return token_; }
@@ -49,7 +52,8 @@ private:
     // One token request whose answer is stored: the refresh attempt or the login.
     Result<std::string> obtain_token(const http::FormFields& form);
     // Sends a request with the bearer token (and a JSON body) and checks its status.
-    Result<http::Response> send(http::Method method, std::string_view path, std::optional<std::string> json_body);
+    Result<http::Response> send(http::Method method, std::string_view path, std::optional<std::string> json_body,
+                                BodyUse use);
 
     Config config_;
     http::Client http_;

@@ -44,7 +44,8 @@ Status carry_out(const AlarmCommands::History& history, ApiClient& client, bool 
 }
 
 Status carry_out(const AlarmCommands::Confirm& confirm, ApiClient& client, bool text_mode) {
-    return report_done(with_context(client.post(alarm_confirm_path(confirm.uid), std::string(kAlarmConfirmBody)),
+    return report_done(with_context(client.post(alarm_confirm_path(confirm.uid), std::string(kAlarmConfirmBody),
+                                                http::BodyUse::Unread),
                                     kConfirmFailed, confirm.uid),
                        kConfirmed, text_mode);
 }
@@ -69,14 +70,16 @@ Status carry_out(const AlarmCommands::AddGroup& add, ApiClient& client, bool tex
 
 // The failure names the group, not the box.
 Status carry_out(const AlarmCommands::DeleteGroup& del, ApiClient& client, bool text_mode) {
-    return report_done(with_context(client.post(kAlarmGroupDeletePath, alarm_group_delete_body(del.box_id, del.uid)),
+    return report_done(with_context(client.post(kAlarmGroupDeletePath, alarm_group_delete_body(del.box_id, del.uid),
+                                                http::BodyUse::Unread),
                                     kDeleteGroupFailed, del.uid),
                        kGroupDeleted, text_mode);
 }
 
 Status carry_out(const AlarmCommands::Delete& del, ApiClient& client, bool text_mode) {
     const auto ids = *parse_id_list(del.ids);
-    return report_done(with_context(client.post_ids(alarm_delete_path(del.box_id), ids), kDeleteFailed, del.box_id),
+    return report_done(with_context(client.post_ids(alarm_delete_path(del.box_id), ids, http::BodyUse::Unread),
+                                    kDeleteFailed, del.box_id),
                        kDeleted, text_mode);
 }
 

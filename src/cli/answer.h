@@ -29,7 +29,8 @@ inline Result<json::Value> read_json_reply(Result<http::Response> sent, const Ms
     return with_context(read_json_answer(*sent), parse_context);
 }
 
-// A change whose answer is not read: the 2xx status alone is success, reported as `done`.
+// A change whose answer is not read, its request sent with http::BodyUse::Unread: the 2xx
+// status and headers alone are success, reported as `done`, without waiting for the body.
 inline Status report_done(Result<http::Response> sent, const Msg& done, bool text_mode) {
     if (!sent) return std::unexpected(std::move(sent.error()));
     return print_status(tr(done), text_mode);

@@ -75,12 +75,12 @@ Status carry_out(const BoxCommands::Add& command, ApiClient& client, bool text_m
 }
 
 Status carry_out(const BoxCommands::Rename& command, ApiClient& client, bool text_mode) {
-    auto sent = client.post(box_alias_path(command.box_id), box_alias_body(command.alias));
+    auto sent = client.post(box_alias_path(command.box_id), box_alias_body(command.alias), http::BodyUse::Unread);
     return report_done(with_context(std::move(sent), kRenameFailed, command.box_id), kRenamed, text_mode);
 }
 
 Status carry_out(const BoxCommands::Delete& command, ApiClient& client, bool text_mode) {
-    auto sent = client.del(box_path(command.box_id));
+    auto sent = client.del(box_path(command.box_id), http::BodyUse::Unread);
     return report_done(with_context(std::move(sent), kDeleteFailed, command.box_id), kDeleted, text_mode);
 }
 
@@ -92,7 +92,7 @@ Status carry_out(const BoxCommands::Info& command, ApiClient& client, bool) {
 }
 
 Status carry_out(const BoxCommands::Memo& command, ApiClient& client, bool text_mode) {
-    auto sent = client.post(box_memo_path(command.box_id), box_memo_body(command.content));
+    auto sent = client.post(box_memo_path(command.box_id), box_memo_body(command.content), http::BodyUse::Unread);
     return report_done(with_context(std::move(sent), kMemoFailed, command.box_id), kMemoUpdated, text_mode);
 }
 

@@ -51,11 +51,13 @@ Status carry_out(const ContactCommands::Add& add, ApiClient& client, bool text_m
 
 Status carry_out(const ContactCommands::Update& update, ApiClient& client, bool text_mode) {
     const ContactUpdate change{.uid = update.uid, .name = update.name, .email = update.email, .cellphone = update.phone};
-    return report_done(with_context(client.post(kContactPath, change.body()), kUpdateFailed), kUpdated, text_mode);
+    return report_done(with_context(client.post(kContactPath, change.body(), http::BodyUse::Unread), kUpdateFailed),
+                       kUpdated, text_mode);
 }
 
 Status carry_out(const ContactCommands::Delete& del, ApiClient& client, bool text_mode) {
-    return report_done(with_context(client.del(contact_path(del.uid)), kDeleteFailed, del.uid), kDeleted, text_mode);
+    return report_done(with_context(client.del(contact_path(del.uid), http::BodyUse::Unread), kDeleteFailed, del.uid),
+                       kDeleted, text_mode);
 }
 
 }  // namespace

@@ -59,13 +59,16 @@ Status carry_out(const ControlCommands::Add& add, ApiClient& client, bool text_m
 
 Status carry_out(const ControlCommands::Delete& del, ApiClient& client, bool text_mode) {
     const auto uids = *parse_id_list(del.ids);
-    return report_done(with_context(client.post(kControlGroupDeletePath, control_groups_delete_body(uids)), kDeleteFailed),
+    return report_done(with_context(client.post(kControlGroupDeletePath, control_groups_delete_body(uids),
+                                                http::BodyUse::Unread),
+                                    kDeleteFailed),
                        kDeleted, text_mode);
 }
 
 Status carry_out(const ControlCommands::Write& write, ApiClient& client, bool text_mode) {
     const ControlWriteRequest request{.uid = write.uid, .name = write.name, .value = value_of(write.value)};
-    return report_done(with_context(client.post(kControlWritePath, request.body()), kWriteFailed), kWritten, text_mode);
+    return report_done(with_context(client.post(kControlWritePath, request.body(), http::BodyUse::Unread), kWriteFailed),
+                       kWritten, text_mode);
 }
 
 }  // namespace

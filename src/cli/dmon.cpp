@@ -86,7 +86,7 @@ Status carry_out(const DmonCommands::SetValue& command, ApiClient& client, bool 
         .value = command.value,
         .flag = kWriteFlag,
     };
-    auto sent = client.post(dmon_value_write_path(*box), request.body());
+    auto sent = client.post(dmon_value_write_path(*box), request.body(), http::BodyUse::Unread);
     return report_done(with_context(std::move(sent), kWriteFailed), kWritten, text_mode);
 }
 
@@ -100,7 +100,7 @@ Status carry_out(const DmonCommands::Groups& command, ApiClient& client, bool te
 
 Status carry_out(const DmonCommands::Delete& command, ApiClient& client, bool text_mode) {
     const auto ids = *parse_id_list(command.ids);
-    auto sent = client.post_ids(dmon_delete_path(command.box_id), ids);
+    auto sent = client.post_ids(dmon_delete_path(command.box_id), ids, http::BodyUse::Unread);
     return report_done(with_context(std::move(sent), kDeleteFailed, command.box_id), kDeleted, text_mode);
 }
 

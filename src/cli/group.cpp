@@ -35,12 +35,12 @@ Status carry_out(const GroupCommands::Add& command, ApiClient& client, bool text
 }
 
 Status carry_out(const GroupCommands::Rename& command, ApiClient& client, bool text_mode) {
-    auto sent = client.post(kRenameGroupPath, rename_group_body(command.group_id, command.name));
+    auto sent = client.post(kRenameGroupPath, rename_group_body(command.group_id, command.name), http::BodyUse::Unread);
     return report_done(with_context(std::move(sent), kRenameFailed, command.group_id), kRenamed, text_mode);
 }
 
 Status carry_out(const GroupCommands::Delete& command, ApiClient& client, bool text_mode) {
-    auto sent = client.del(group_path(command.group_id));
+    auto sent = client.del(group_path(command.group_id), http::BodyUse::Unread);
     return report_done(with_context(std::move(sent), kDeleteFailed, command.group_id), kDeleted, text_mode);
 }
 

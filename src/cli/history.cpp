@@ -74,7 +74,8 @@ Status carry_out(const HistoryCommands::List& list, ApiClient& client, bool text
 
 Status carry_out(const HistoryCommands::Delete& del, ApiClient& client, bool text_mode) {
     const auto ids = *parse_id_list(del.ids);
-    return report_done(with_context(client.post(history_items_delete_path(del.box_id), history_items_delete_body(ids)),
+    return report_done(with_context(client.post(history_items_delete_path(del.box_id), history_items_delete_body(ids),
+                                                http::BodyUse::Unread),
                                     kDeleteFailed, del.box_id),
                        kDeleted, text_mode);
 }

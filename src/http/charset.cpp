@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <variant>
 
 #include "http/ascii.h"
 
@@ -87,6 +89,24 @@ constexpr Encoding kUtf16Be{"UTF-16BE", "UTF-16BE", Decoder::Utf16};
 constexpr Encoding kUtf16Le{"UTF-16LE", "UTF-16LE", Decoder::Utf16};
 constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 
+// A byte-order mark decides the encoding over any label.
+struct ByteOrderMark {
+    std::string_view bytes;
+    const Encoding* encoding;
+};
+constexpr ByteOrderMark kByteOrderMarks[] = {
+    {"\xEF\xBB\xBF", &kUtf8},
+    {"\xFE\xFF", &kUtf16Be},
+    {"\xFF\xFE", &kUtf16Le},
+};
+
+const ByteOrderMark* leading_mark(std::string_view bytes) {
+    for (const auto& mark : kByteOrderMarks) {
+        if (bytes.starts_with(mark.bytes)) return &mark;
+    }
+    return nullptr;
+}
+
 bool has_label(std::string_view labels, std::string_view label) {
     while (!labels.empty()) {
         auto blank = labels.find(' ');
@@ -114,6 +134,42 @@ void append_utf8(std::string& out, char32_t code_point) {
     }
 }
 
+// What a UTF-8 lead byte starts: how many continuation bytes follow, and the range the first
+// of them must lie in (the others lie in 0x80..0xBF). None for a byte that starts nothing.
+struct Utf8Lead {
+    int continuations;
+    unsigned char lower = 0x80;
+    unsigned char upper = 0xBF;
+};
+
+std::optional<Utf8Lead> utf8_lead(unsigned char byte) {
+    if (byte >= 0xC2 && byte <= 0xDF) return Utf8Lead{1};
+    if (byte == 0xE0) return Utf8Lead{2, 0xA0};
+    if (byte == 0xED) return Utf8Lead{2, 0x80, 0x9F};
+    if (byte >= 0xE1 && byte <= 0xEF) return Utf8Lead{2};
+    if (byte == 0xF0) return Utf8Lead{3, 0x90};
+    if (byte == 0xF4) return Utf8Lead{3, 0x80, 0x8F};
+    if (byte >= 0xF1 && byte <= 0xF3) return Utf8Lead{3};
+    return std::nullopt;
+}
+
+// Whether the UTF-8 decoder would give the bytes back unchanged.
+bool is_utf8(std::string_view bytes) {
+    for (size_t i = 0; i < bytes.size();) {
+        auto byte = static_cast<unsigned char>(bytes[i++]);
+        if (byte <= 0x7F) continue;
+        auto lead = utf8_lead(byte);
+        if (!lead || bytes.size() - i < static_cast<size_t>(lead->continuations)) return false;
+        for (int seen = 0; seen < lead->continuations; ++seen, ++i) {
+            auto next = static_cast<unsigned char>(bytes[i]);
+            if (next < lead->lower || next > lead->upper) return false;
+            lead->lower = 0x80;
+            lead->upper = 0xBF;
+        }
+    }
+    return true;
+}
+
 // The standard's UTF-8 decoder: each maximal invalid subpart becomes one U+FFFD.
 std::string decode_utf8(std::string_view bytes) {
     std::string out;
@@ -128,19 +184,11 @@ std::string decode_utf8(std::string_view bytes) {
         if (needed == 0) {
             if (byte <= 0x7F) {
                 out += static_cast<char>(byte);
-            } else if (byte >= 0xC2 && byte <= 0xDF) {
-                needed = 1;
-                code_point = byte & 0x1F;
-            } else if (byte >= 0xE0 && byte <= 0xEF) {
-                if (byte == 0xE0) lower = 0xA0;
-                if (byte == 0xED) upper = 0x9F;
-                needed = 2;
-                code_point = byte & 0x0F;
-            } else if (byte >= 0xF0 && byte <= 0xF4) {
-                if (byte == 0xF0) lower = 0x90;
-                if (byte == 0xF4) upper = 0x8F;
-                needed = 3;
-                code_point = byte & 0x07;
+            } else if (auto lead = utf8_lead(byte)) {
+                needed = lead->continuations;
+                lower = lead->lower;
+                upper = lead->upper;
+                code_point = byte & (0x7F >> (needed + 1));
             } else {
                 out += kReplacementCharacter;
             }
@@ -249,15 +297,9 @@ std::optional<std::string> charset_parameter(std::string_view content_type) {
 
 std::string decode(std::string_view bytes, const Encoding& encoding) {
     const Encoding* chosen = &encoding;
-    if (bytes.starts_with("\xEF\xBB\xBF")) {
-        chosen = &kUtf8;
-        bytes.remove_prefix(3);
-    } else if (bytes.starts_with("\xFE\xFF")) {
-        chosen = &kUtf16Be;
-        bytes.remove_prefix(2);
-    } else if (bytes.starts_with("\xFF\xFE")) {
-        chosen = &kUtf16Le;
-        bytes.remove_prefix(2);
+    if (const ByteOrderMark* mark = leading_mark(bytes)) {
+        chosen = mark->encoding;
+        bytes.remove_prefix(mark->bytes.size());
     }
     switch (chosen->decoder) {
         case Decoder::Utf8: return decode_utf8(bytes);
@@ -269,12 +311,18 @@ std::string decode(std::string_view bytes, const Encoding& encoding) {
     return decode_utf8(bytes);
 }
 
-std::string decode_body(std::string_view bytes, std::optional<std::string_view> content_type) {
-    std::optional<Encoding> encoding;
+std::string_view DecodedText::view() const {
+    return std::visit([](const auto& text) { return std::string_view(text); }, text_);
+}
+
+DecodedText decode_body(std::string_view bytes, std::optional<std::string_view> content_type) {
+    std::optional<Encoding> named;
     if (content_type) {
-        if (auto charset = charset_parameter(*content_type)) encoding = encoding_for_label(*charset);
+        if (auto charset = charset_parameter(*content_type)) named = encoding_for_label(*charset);
     }
-    return decode(bytes, encoding.value_or(kUtf8));
+    const Encoding encoding = named.value_or(kUtf8);
+    if (encoding.decoder == Decoder::Utf8 && !leading_mark(bytes) && is_utf8(bytes)) return DecodedText(bytes);
+    return DecodedText(decode(bytes, encoding));
 }
 
 }  // namespace nuvracli::http

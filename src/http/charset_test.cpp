@@ -86,6 +86,33 @@ TEST_P(DecodeBody, GivesUtf8) {
     EXPECT_EQ(decode_body(GetParam().bytes, GetParam().content_type), GetParam().text);
 }
 
+// A body that already is its text is given back as itself: no copy of a large answer.
+TEST(DecodeBodyText, IsAViewOfTheBytesOnlyWhenTheyAreTheText) {
+    struct Case {
+        std::string what;
+        std::optional<std::string> content_type;
+        std::string bytes;
+        bool view;
+    };
+    const std::vector<Case> cases{
+        {"ascii", std::nullopt, "{\"a\":1}", true},
+        {"utf-8 without a charset", "application/json", "中文\U0001F600", true},
+        {"utf-8 by its label", "text/plain; charset=utf-8", "中文", true},
+        {"utf-8 under an unknown label", "text/plain; charset=no-such-thing", "中文", true},
+        {"a byte-order mark", std::nullopt, "\xEF\xBB\xBF中文", false},
+        {"a utf-16 mark", std::nullopt, std::string("\xFF\xFE\x2D\x4E", 4), false},
+        {"a stray byte", std::nullopt, "a\xFF", false},
+        {"a sequence cut short", std::nullopt, "a\xE4\xB8", false},
+        {"a surrogate", std::nullopt, "\xED\xA0\x80", false},
+        {"another charset", "text/plain; charset=gbk", "ascii", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DecodedText text = decode_body(c.bytes, c.content_type);
+        EXPECT_EQ(text.view().data() == c.bytes.data(), c.view);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Encodings, DecodeBody,
     testing::Values(

@@ -1,7 +1,5 @@
 #include "http/client.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -10,8 +8,10 @@
 #include <vector>
 
 #include "http/ascii.h"
+#include "http/curl_api.h"
 #include "http/errors.h"
 #include "http/redirect.h"
+#include "http/runtime.h"
 #include "http/url.h"
 
 namespace nuvracli::http {
@@ -20,11 +20,23 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A Content-Length is trusted up to this much for the up-front reservation; a larger body
+// still arrives whole, the buffer growing only as its bytes really come.
+constexpr size_t kMaxBodyReservation = size_t{16} << 20;
+
+// The cause of a sending failure when the connection closed inside the status line or the
+// header block, which curl does not always count as a failure of its own.
+constexpr std::string_view kHeadersCutOff = "connection closed before the response headers were complete";
+
 // What curl's callbacks collect during one exchange with one URL.
 struct Transfer {
+    explicit Transfer(BodyUse body_use) : body_use(body_use) {}
+
     char error_text[CURL_ERROR_SIZE] = {};
+    BodyUse body_use;
     Response response;
     bool headers_complete = false;  // the final (non-1xx) header block has ended
+    bool stopped_at_headers = false;  // a 2xx whose body the caller does not read: done there
 };
 
 // One request and its answer; `location` is the absolute target of a redirect answer.
@@ -42,6 +54,26 @@ int parse_status(std::string_view status_line) {
     return status;
 }
 
+// One buffer for the whole body, sized from the Content-Length when there is one.
+void reserve_body(Response& response) {
+    auto length = response.header("Content-Length");
+    size_t bytes = 0;
+    if (!length || std::from_chars(length->data(), length->data() + length->size(), bytes).ec != std::errc{}) return;
+    response.body.reserve(std::min(bytes, kMaxBodyReservation));
+}
+
+// The final header block has ended: either the exchange is over for the caller, or its body
+// is about to come.
+void end_headers(Transfer& transfer) {
+    transfer.headers_complete = true;
+    const int status = transfer.response.status;
+    if (transfer.body_use == BodyUse::Unread && status >= 200 && status <= 299) {
+        transfer.stopped_at_headers = true;
+        return;
+    }
+    reserve_body(transfer.response);
+}
+
 void record_header_line(Transfer& transfer, std::string_view line) {
     if (transfer.headers_complete) return;  // trailers after the body
     while (line.ends_with('\n') || line.ends_with('\r')) line.remove_suffix(1);
@@ -50,7 +82,7 @@ void record_header_line(Transfer& transfer, std::string_view line) {
         response.headers.clear();
         response.status = parse_status(line);
     } else if (line.empty()) {
-        transfer.headers_complete = response.status >= 200;
+        if (response.status >= 200) end_headers(transfer);
     } else if (line.front() == ' ' || line.front() == '\t') {  // an obsolete folded line
         if (!response.headers.empty()) response.headers.back().value += " " + std::string(trim_ascii_whitespace(line));
     } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
@@ -59,9 +91,11 @@ void record_header_line(Transfer& transfer, std::string_view line) {
     }
 }
 
+// Taking fewer bytes than given is how a callback stops curl's transfer.
 size_t on_header(char* data, size_t size, size_t count, void* user) {
-    record_header_line(*static_cast<Transfer*>(user), std::string_view(data, size * count));
-    return size * count;
+    auto& transfer = *static_cast<Transfer*>(user);
+    record_header_line(transfer, std::string_view(data, size * count));
+    return transfer.stopped_at_headers ? 0 : size * count;
 }
 
 size_t on_body(char* data, size_t size, size_t count, void* user) {
@@ -69,32 +103,30 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
     return size * count;
 }
 
-std::string failure_text(CURLcode code, const char* error_text) {
+std::string failure_text(const CurlApi& curl, CURLcode code, const char* error_text) {
     if (code == CURLE_OPERATION_TIMEDOUT) return "operation timed out";
-    return *error_text != '\0' ? error_text : curl_easy_strerror(code);
+    return *error_text != '\0' ? error_text : curl.easy_strerror(code);
 }
 
 // Sets options until one fails; the first failure is kept.
 class Options {
 public:
-    explicit Options(CURL* handle) : handle_(handle) {}
+    Options(const CurlApi& curl, CURL* handle) : curl_(curl), handle_(handle) {}
 
     template <class T>
     void set(CURLoption option, T value) {
-        if (code_ == CURLE_OK) code_ = curl_easy_setopt(handle_, option, value);
+        if (code_ == CURLE_OK) code_ = curl_.easy_setopt(handle_, option, value);
     }
 
     CURLcode code() const { return code_; }
 
 private:
+    const CurlApi& curl_;
     CURL* handle_;
     CURLcode code_ = CURLE_OK;
 };
 
-struct HeaderListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
+using HeaderList = std::unique_ptr<curl_slist, decltype(CurlApi::slist_free_all)>;
 
 bool has_header(const Request& request, std::string_view name) {
     return std::ranges::any_of(request.headers, [&](const Header& h) { return equals_ignoring_ascii_case(h.name, name); });
@@ -102,7 +134,7 @@ bool has_header(const Request& request, std::string_view name) {
 
 // curl adds headers of its own unless told otherwise: "Name:" removes one, and "Name;" sends
 // a header whose value is empty. Null when out of memory.
-HeaderList header_list(const Request& request) {
+HeaderList header_list(const CurlApi& curl, const Request& request) {
     std::vector<std::string> lines;
     if (!has_header(request, "Accept")) lines.emplace_back("Accept: */*");
     for (const auto& header : request.headers) {
@@ -112,14 +144,14 @@ HeaderList header_list(const Request& request) {
     lines.emplace_back("Expect:");
     curl_slist* list = nullptr;
     for (const auto& line : lines) {
-        curl_slist* longer = curl_slist_append(list, line.c_str());
+        curl_slist* longer = curl.slist_append(list, line.c_str());
         if (longer == nullptr) {
-            curl_slist_free_all(list);
-            return nullptr;
+            curl.slist_free_all(list);
+            return HeaderList(nullptr, curl.slist_free_all);
         }
         list = longer;
     }
-    return HeaderList(list);
+    return HeaderList(list, curl.slist_free_all);
 }
 
 void set_connection_options(Options& options, const ClientSettings& settings, const Url& url, long timeout_ms) {
@@ -155,9 +187,9 @@ void set_method_and_body(Options& options, const Request& request) {
 }
 
 // Everything curl needs for one exchange; the first option that fails is the result.
-CURLcode configure(CURL* handle, const ClientSettings& settings, const Request& request, const Url& url,
-                   long timeout_ms, curl_slist* headers, Transfer& transfer) {
-    Options options(handle);
+CURLcode configure(const CurlApi& curl, CURL* handle, const ClientSettings& settings, const Request& request,
+                   const Url& url, long timeout_ms, curl_slist* headers, Transfer& transfer) {
+    Options options(curl, handle);
     set_connection_options(options, settings, url, timeout_ms);
     options.set(CURLOPT_URL, url.text.c_str());
     options.set(CURLOPT_HTTPHEADER, headers);
@@ -170,33 +202,42 @@ CURLcode configure(CURL* handle, const ClientSettings& settings, const Request& 
     return options.code();
 }
 
-// One request to one URL, without following a redirect. The handle is reset first, which
-// keeps its connections, DNS and TLS session caches but no option of the last request.
-Result<Exchange> exchange(CURL* handle, const ClientSettings& settings, const Request& request, const Url& url,
-                          Clock::time_point deadline) {
-    auto remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    if (remaining.count() <= 0) return std::unexpected(sending_error(url.text, "operation timed out"));
-    HeaderList headers = header_list(request);
-    if (!headers) return std::unexpected(sending_error(url.text, "out of memory"));
-    Transfer transfer;
-    curl_easy_reset(handle);
-    CURLcode code = configure(handle, settings, request, url, static_cast<long>(remaining.count()), headers.get(), transfer);
-    if (code != CURLE_OK) return std::unexpected(sending_error(url.text, curl_easy_strerror(code)));
-
-    code = curl_easy_perform(handle);
-    if (code != CURLE_OK && !transfer.headers_complete) {
-        return std::unexpected(sending_error(url.text, failure_text(code, transfer.error_text)));
+// The answer once curl's transfer is over: a response needs its whole header block; a body
+// that broke off after it is the response's body failure.
+Result<Exchange> answer_of(const CurlApi& curl, CURL* handle, CURLcode code, Transfer& transfer, const Url& url) {
+    if (transfer.stopped_at_headers) return Exchange{std::move(transfer.response), std::nullopt};
+    if (!transfer.headers_complete) {
+        const std::string cause = code == CURLE_OK ? std::string(kHeadersCutOff)
+                                                   : failure_text(curl, code, transfer.error_text);
+        return std::unexpected(sending_error(url.text, cause));
     }
     Exchange result{std::move(transfer.response), std::nullopt};
     if (code != CURLE_OK) {
         result.response.body.clear();
-        result.response.body_failure = body_error(failure_text(code, transfer.error_text));
+        result.response.body_failure = body_error(failure_text(curl, code, transfer.error_text));
     }
     char* location = nullptr;
-    if (curl_easy_getinfo(handle, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location != nullptr) {
+    if (curl.easy_getinfo(handle, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location != nullptr) {
         result.location = location;
     }
     return result;
+}
+
+// One request to one URL, without following a redirect. The handle is reset first, which
+// keeps its connections, DNS and TLS session caches but no option of the last request.
+Result<Exchange> exchange(const CurlApi& curl, CURL* handle, const ClientSettings& settings, const Request& request,
+                          const Url& url, Clock::time_point deadline) {
+    auto remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (remaining.count() <= 0) return std::unexpected(sending_error(url.text, "operation timed out"));
+    HeaderList headers = header_list(curl, request);
+    if (!headers) return std::unexpected(sending_error(url.text, "out of memory"));
+    Transfer transfer(request.body_use);
+    curl.easy_reset(handle);
+    CURLcode code = configure(curl, handle, settings, request, url, static_cast<long>(remaining.count()),
+                              headers.get(), transfer);
+    if (code != CURLE_OK) return std::unexpected(sending_error(url.text, curl.easy_strerror(code)));
+    code = curl.easy_perform(handle);
+    return answer_of(curl, handle, code, transfer, url);
 }
 
 // The request and URL that follow a redirect answer, if the redirect is to be followed.
@@ -211,27 +252,30 @@ std::optional<std::pair<Request, Url>> next_hop(const Request& request, const Ur
 
 }  // namespace
 
-void Client::HandleDeleter::operator()(void* handle) const { curl_easy_cleanup(handle); }
+Client::Client(ClientSettings settings) : settings_(std::move(settings)) {}
 
-Client::Client(Handle handle, ClientSettings settings) : handle_(std::move(handle)), settings_(std::move(settings)) {}
-
-Result<Client> Client::create(ClientSettings settings) {
-    Handle handle(curl_easy_init());
-    if (!handle) return std::unexpected(builder_error("the HTTP client could not be initialized"));
-    return Client(std::move(handle), std::move(settings));
+Result<void*> Client::handle(const CurlApi& curl) {
+    if (!handle_) handle_ = Handle(curl.easy_init(), curl.easy_cleanup);
+    if (!handle_) return std::unexpected(builder_error("the HTTP client could not be initialized"));
+    return handle_.get();
 }
 
 Result<Response> Client::send(const Request& request) {
+    auto runtime = curl_runtime();
+    if (!runtime) return std::unexpected(runtime.error());
+    const CurlApi& curl = **runtime;
     auto url = parse_url(request.url);
     if (!url) return std::unexpected(url.error());
     if (auto checked = check_headers(request.headers); !checked) return std::unexpected(checked.error());
+    auto handle = this->handle(curl);
+    if (!handle) return std::unexpected(handle.error());
 
     const auto deadline = Clock::now() + settings_.timeout;
     const Request* current = &request;
     Url current_url = *url;
     std::optional<Request> redirected;
     for (int followed = 0;; ++followed) {
-        auto answer = exchange(handle_.get(), settings_, *current, current_url, deadline);
+        auto answer = exchange(curl, *handle, settings_, *current, current_url, deadline);
         if (!answer) return std::unexpected(answer.error());
         auto next = next_hop(*current, current_url, *answer);
         if (!next) return std::move(answer->response);

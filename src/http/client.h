@@ -1,10 +1,9 @@
 // The HTTP client of a run: one curl easy handle, so that connections are reused from one
-// request to the next. The only code (with url.cpp and runtime.cpp) that talks to libcurl.
+// request to the next. With url.cpp, the only code that makes curl calls (through curl_api.h).
 //
-//   auto client = http::Client::create(http::client_settings_from_process());
-//   if (!client) return std::unexpected(client.error());
-//   auto response = client->send({.method = http::Method::Get, .url = url,
-//                                 .headers = {{"Authorization", "Bearer " + token, true}}});
+//   http::Client client(http::client_settings_from_process());
+//   auto response = client.send({.method = http::Method::Get, .url = url,
+//                                .headers = {{"Authorization", "Bearer " + token, true}}});
 //   if (!response) ...                  // could not send: builder or sending error
 //   response->status; response->header("x-nuvra-code");
 //   response->read_body();              // the bytes, or the body failure
@@ -14,7 +13,8 @@
 // Content-Type unless the caller gives one. Redirects are followed (at most ten, http and
 // https only) by the rules of redirect.h. Over TLS, HTTP/2 is offered by ALPN before
 // HTTP/1.1; TLS 1.2 is the least accepted and certificates and host names are always
-// verified. start_runtime (runtime.h) must have run before a client is created (main does it).
+// verified. Making a client costs nothing: libcurl is loaded and started (runtime.h), and the
+// handle made, by the first request.
 #pragma once
 
 #include <memory>
@@ -26,27 +26,30 @@
 
 namespace nuvracli::http {
 
+struct CurlApi;
+
 class Client {
 public:
     // The settings are read once, before the client is made (client_settings_from_process).
-    static Result<Client> create(ClientSettings settings);
+    explicit Client(ClientSettings settings);
 
-    // Sends the request and receives its response, following redirects. Fails with a
-    // "builder error" (URL or header not valid; nothing is sent) or an "error sending request
-    // for url (...)" (no response); a body that breaks off after the headers is not a
-    // failure of the send but the response's body_failure. The timeout covers everything.
+    // Sends the request and receives its response, following redirects. Fails with the
+    // runtime's failure, a "builder error" (URL or header not valid; nothing is sent) or an
+    // "error sending request for url (...)" (no response, or one that ended inside its status
+    // line or header block); a body that breaks off after the headers is not a failure of the
+    // send but the response's body_failure. The timeout covers everything. A 2xx answer to a
+    // request whose body_use is Unread comes back as soon as its headers have: without a body.
     Result<Response> send(const Request& request);
 
 private:
-    struct HandleDeleter {
-        void operator()(void* handle) const;
-    };
-    using Handle = std::unique_ptr<void, HandleDeleter>;
+    // A curl easy handle (CURL is void) with curl_easy_cleanup; <curl/curl.h> stays in this layer.
+    using Handle = std::unique_ptr<void, void (*)(void*)>;
 
-    Client(Handle handle, ClientSettings settings);
+    // The easy handle, made on first use.
+    Result<void*> handle(const CurlApi& curl);
 
-    Handle handle_;
     ClientSettings settings_;
+    Handle handle_{nullptr, nullptr};
 };
 
 }  // namespace nuvracli::http

@@ -10,7 +10,9 @@
 namespace nuvracli::http {
 namespace {
 
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 using ::testing::Not;
 using testing::RawServer;
 using testing::Reply;
@@ -18,11 +20,7 @@ using testing::response_bytes;
 
 Reply ok(std::string_view body = "ok") { return Reply{response_bytes(200, {}, body)}; }
 
-Client make_client(ClientSettings settings = {}) {
-    auto client = Client::create(std::move(settings));
-    EXPECT_TRUE(client);
-    return std::move(*client);
-}
+Client make_client(ClientSettings settings = {}) { return Client(std::move(settings)); }
 
 std::vector<std::string> causes_of(const Result<Response>& result) {
     return result ? std::vector<std::string>{} : result.error().causes;
@@ -97,18 +95,106 @@ TEST(ClientSend, ReceivesTheFinalResponse) {
     EXPECT_EQ(response->read_text(), "中文");
 }
 
+// The body buffer is sized from the Content-Length only up to a bound, so that a lying one
+// costs nothing before its bytes come.
 TEST(ClientSend, KeepsABodyThatBreaksOffInTheResponse) {
-    RawServer server([](const std::string&) {
-        return Reply{.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n0123456789", .close = true};
-    });
-    auto response = make_client().send({.url = server.url("/")});
+    struct Case {
+        std::string content_length;
+        std::string cause;
+    };
+    const std::vector<Case> cases{
+        {"100", "transfer closed with 90 bytes remaining to read"},
+        {"4000000000000000", "transfer closed with 3999999999999990 bytes remaining to read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content_length);
+        RawServer server([&](const std::string&) {
+            return Reply{.bytes = "HTTP/1.1 200 OK\r\nContent-Length: " + c.content_length + "\r\n\r\n0123456789",
+                         .close = true};
+        });
+        auto response = make_client().send({.url = server.url("/")});
+        ASSERT_TRUE(response) << response.error().message;
+        EXPECT_EQ(response->status, 200);
+        auto body = response->read_body();
+        ASSERT_FALSE(body);
+        EXPECT_EQ(body.error().message, "error reading a body from connection");
+        EXPECT_EQ(body.error().causes, std::vector<std::string>{c.cause});
+        EXPECT_FALSE(response->read_text());
+    }
+}
+
+// A reply that ends inside its status line or header block is no response, whether the caller
+// reads the body or not, and whether or not curl counts the transfer as failed.
+TEST(ClientSend, AReplyCutOffBeforeItsHeadersEndIsASendingFailure) {
+    const std::vector<std::pair<std::string, std::string>> cut_points{
+        {"nothing", ""},
+        {"inside the status line", "HTTP/1.1 2"},
+        {"status line without its end", "HTTP/1.1 200 OK"},
+        {"status line only", "HTTP/1.1 200 OK\r\n"},
+        {"inside a header name", "HTTP/1.1 200 OK\r\nContent-Le"},
+        {"after a header", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n"},
+        {"inside the blank line", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r"},
+        {"after an informational block", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n"},
+        {"a failure status", "HTTP/1.1 404 Not Found\r\nX-Nuvra-Code: 7\r\n"},
+    };
+    for (const auto& [what, bytes] : cut_points) {
+        for (BodyUse body_use : {BodyUse::Read, BodyUse::Unread}) {
+            SCOPED_TRACE(what + (body_use == BodyUse::Read ? ", read" : ", unread"));
+            RawServer server([&](const std::string&) { return Reply{.bytes = bytes, .close = true}; });
+            auto response = make_client().send({.url = server.url("/x"), .body_use = body_use});
+            EXPECT_FALSE(response) << "taken for a response with status " << response->status;
+            if (response) continue;
+            EXPECT_EQ(response.error().message, "error sending request for url (" + server.url("/x") + ")");
+            EXPECT_THAT(response.error().causes, ElementsAre(Not(IsEmpty())));
+        }
+    }
+}
+
+// Answers /stall with a 2xx whose body never comes whole (the connection stays open), /start
+// with a redirect to it, and /again with a whole answer.
+class StalledBodyTest : public ::testing::Test {
+protected:
+    RawServer server{[](const std::string& request) {
+        if (request.starts_with("GET /start")) return Reply{response_bytes(302, {"Location: /stall"}, "")};
+        if (request.starts_with("GET /again")) return ok("again");
+        return Reply{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\nX-Seen: 1\r\n\r\n0123"};
+    }};
+};
+
+TEST_F(StalledBodyTest, AnUnreadSuccessIsDoneAtItsHeaders) {
+    for (std::string path : {"/stall", "/start"}) {
+        SCOPED_TRACE(path);
+        Client client = make_client();  // the whole 30 s to wait, if it waited
+        const auto started = std::chrono::steady_clock::now();
+        auto response = client.send({.url = server.url(path), .body_use = BodyUse::Unread});
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+        ASSERT_TRUE(response) << response.error().message;
+        EXPECT_EQ(response->status, 200);
+        EXPECT_EQ(response->header("X-Seen"), "1");
+        EXPECT_EQ(response->read_body(), "") << "the body is not kept";
+
+        auto next = client.send({.url = server.url("/again")});
+        ASSERT_TRUE(next) << next.error().message;
+        EXPECT_EQ(next->read_body(), "again") << "the client goes on after a transfer it stopped";
+    }
+}
+
+TEST_F(StalledBodyTest, AReadSuccessWaitsForItsBody) {
+    auto response = make_client({.timeout = std::chrono::milliseconds(300)}).send({.url = server.url("/stall")});
     ASSERT_TRUE(response) << response.error().message;
-    EXPECT_EQ(response->status, 200);
     auto body = response->read_body();
     ASSERT_FALSE(body);
     EXPECT_EQ(body.error().message, "error reading a body from connection");
-    EXPECT_EQ(body.error().causes, std::vector<std::string>{"transfer closed with 90 bytes remaining to read"});
-    EXPECT_FALSE(response->read_text());
+    EXPECT_EQ(body.error().causes, std::vector<std::string>{"operation timed out"});
+}
+
+// Its text is what the error shows.
+TEST(ClientSend, AnUnreadAnswerThatIsNoSuccessIsReadWhole) {
+    RawServer server([](const std::string&) { return Reply{response_bytes(404, {}, "no such box")}; });
+    auto response = make_client().send({.url = server.url("/x"), .body_use = BodyUse::Unread});
+    ASSERT_TRUE(response) << response.error().message;
+    EXPECT_EQ(response->status, 404);
+    EXPECT_EQ(response->read_body(), "no such box");
 }
 
 TEST(ClientSend, FailsBeforeSendingWhatCannotBeBuilt) {

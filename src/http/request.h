@@ -12,6 +12,11 @@ namespace nuvracli::http {
 
 enum class Method { Get, Post, Put, Delete };
 
+// Whether the caller reads the body of a successful (2xx) answer. One that does not is done
+// when the status and headers have arrived: its body is neither waited for nor kept. Any other
+// answer is read whole either way, since its text is what an error shows.
+enum class BodyUse { Read, Unread };
+
 std::string_view method_name(Method method);
 
 struct Header {
@@ -30,6 +35,7 @@ struct Request {
     // For bodies carrying secrets: a redirect is followed only to the same scheme, host and
     // port; a redirect elsewhere is not followed and comes back as the response.
     bool same_origin_redirects_only = false;
+    BodyUse body_use = BodyUse::Read;
 };
 
 // A "builder error" when a header name is not an HTTP token or a value holds a control

@@ -1,7 +1,6 @@
 #include "http/response.h"
 
 #include "http/ascii.h"
-#include "http/charset.h"
 
 namespace nuvracli::http {
 
@@ -17,7 +16,7 @@ Result<std::string_view> Response::read_body() const {
     return std::string_view(body);
 }
 
-Result<std::string> Response::read_text() const {
+Result<DecodedText> Response::read_text() const {
     auto bytes = read_body();
     if (!bytes) return std::unexpected(bytes.error());
     return decode_body(*bytes, header("Content-Type"));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "http/charset.h"
 #include "http/request.h"
 
 namespace nuvracli::http {
@@ -14,7 +15,9 @@ namespace nuvracli::http {
 struct Response {
     int status = 0;
     std::vector<Header> headers{};  // in the order received, names as the server wrote them
-    std::string body{};             // the whole body; empty when body_failure is set
+    // The whole body, in one buffer (sized from its Content-Length when there is one); empty
+    // when body_failure is set, and for a 2xx answer to a request that said it would not read it.
+    std::string body{};
     // The failure that broke the body off after the headers had arrived ("error reading a
     // body from connection"). Kept here rather than failing the send, so that it is reported
     // by whoever reads the body, and only if they do.
@@ -26,8 +29,9 @@ struct Response {
     // The body bytes (a view into this response), or the body failure.
     Result<std::string_view> read_body() const;
 
-    // The body as UTF-8, decoded by the charset of its Content-Type, or the body failure.
-    Result<std::string> read_text() const;
+    // The body as UTF-8, decoded by the charset of its Content-Type (a view into this response
+    // when it already is UTF-8), or the body failure.
+    Result<DecodedText> read_text() const;
 };
 
 }  // namespace nuvracli::http

@@ -1,29 +1,26 @@
 #include "http/url.h"
 
-#include <curl/curl.h>
-
 #include <charconv>
 #include <memory>
 
 #include "http/ascii.h"
+#include "http/curl_api.h"
 #include "http/errors.h"
+#include "http/runtime.h"
 
 namespace nuvracli::http {
 
 namespace {
 
-struct UrlHandleDeleter {
-    void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
-};
-using UrlHandle = std::unique_ptr<CURLU, UrlHandleDeleter>;
+using UrlHandle = std::unique_ptr<CURLU, decltype(CurlApi::url_cleanup)>;
 
-Result<std::string> get_part(CURLU* handle, CURLUPart part, unsigned int flags = 0) {
+Result<std::string> get_part(const CurlApi& curl, CURLU* handle, CURLUPart part, unsigned int flags = 0) {
     char* value = nullptr;
-    if (CURLUcode code = curl_url_get(handle, part, &value, flags); code != CURLUE_OK) {
-        return std::unexpected(builder_error(curl_url_strerror(code)));
+    if (CURLUcode code = curl.url_get(handle, part, &value, flags); code != CURLUE_OK) {
+        return std::unexpected(builder_error(curl.url_strerror(code)));
     }
     std::string text(value);
-    curl_free(value);
+    curl.free(value);
     return text;
 }
 
@@ -34,19 +31,22 @@ bool Url::same_origin(const Url& other) const {
 }
 
 Result<Url> parse_url(std::string_view text) {
-    UrlHandle handle(curl_url());
+    auto runtime = curl_runtime();
+    if (!runtime) return std::unexpected(runtime.error());
+    const CurlApi& curl = **runtime;
+    UrlHandle handle(curl.url(), curl.url_cleanup);
     if (!handle) return std::unexpected(builder_error("out of memory"));
-    if (CURLUcode code = curl_url_set(handle.get(), CURLUPART_URL, std::string(text).c_str(), 0); code != CURLUE_OK) {
-        return std::unexpected(builder_error(curl_url_strerror(code)));
+    if (CURLUcode code = curl.url_set(handle.get(), CURLUPART_URL, std::string(text).c_str(), 0); code != CURLUE_OK) {
+        return std::unexpected(builder_error(curl.url_strerror(code)));
     }
     Url url;
-    auto scheme = get_part(handle.get(), CURLUPART_SCHEME);
+    auto scheme = get_part(curl, handle.get(), CURLUPART_SCHEME);
     if (!scheme) return std::unexpected(scheme.error());
     url.scheme = ascii_lower(*scheme);
     if (url.scheme != "http" && url.scheme != "https") return std::unexpected(builder_error("URL scheme is not allowed"));
-    auto host = get_part(handle.get(), CURLUPART_HOST);
-    auto port = get_part(handle.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
-    auto whole = get_part(handle.get(), CURLUPART_URL);
+    auto host = get_part(curl, handle.get(), CURLUPART_HOST);
+    auto port = get_part(curl, handle.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
+    auto whole = get_part(curl, handle.get(), CURLUPART_URL);
     if (!host) return std::unexpected(host.error());
     if (!port) return std::unexpected(port.error());
     if (!whole) return std::unexpected(whole.error());

@@ -19,7 +19,8 @@ struct Url {
 };
 
 // The URL, or a "builder error" with the parser's message as cause; schemes other than
-// http and https are refused.
+// http and https are refused. The parser is curl's, so the first parse starts the runtime
+// (runtime.h), whose failure is this one's.
 Result<Url> parse_url(std::string_view text);
 
 }  // namespace nuvracli::http
