@@ -2,14 +2,17 @@
 
 // OpenSSL 3's EVP interface builds its whole provider method store on the first cipher fetch
 // (millions of instructions: most of what a small command costs us). The AES block cipher and the
-// GCM mode beneath it give the same AES-256-GCM without that, so this file uses them directly.
+// GCM mode beneath it give the same AES-256-GCM without that, so this file uses them directly,
+// and the nonces come from the kernel. These few functions are all the program takes from
+// libcrypto, which lets the program carry them itself instead of loading the whole library.
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/aes.h>
 #include <openssl/crypto.h>
 #include <openssl/modes.h>
-#include <openssl/rand.h>
+#include <sys/random.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -113,13 +116,25 @@ std::unexpected<CliError> encryption_failed(std::string_view reason) {
 
 std::unexpected<CliError> decryption_failed() { return fail(fmt::format("Decryption failed: {}", kAeadError)); }
 
+// Fills `bytes` from the kernel's random generator.
+bool fill_random(std::uint8_t* bytes, std::size_t size) {
+    while (size > 0) {
+        ssize_t got = getrandom(bytes, size, 0);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        bytes += got;
+        size -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
 // nonce | ciphertext | tag for `plain`, sealed with a fresh random nonce.
 Result<std::vector<std::uint8_t>> seal(Gcm& gcm, std::string_view plain) {
     std::vector<std::uint8_t> sealed(kNonceSize + plain.size() + kTagSize);
     std::uint8_t* nonce = sealed.data();
     std::uint8_t* body = nonce + kNonceSize;
     std::uint8_t* tag = body + plain.size();
-    if (RAND_bytes(nonce, static_cast<int>(kNonceSize)) != 1) return encryption_failed(kRandomError);
+    if (!fill_random(nonce, kNonceSize)) return encryption_failed(kRandomError);
     gcm.set_nonce(nonce);
     // GCM refuses texts beyond its length limit rather than cutting them.
     if (!gcm.encrypt(reinterpret_cast<const std::uint8_t*>(plain.data()), body, plain.size())) {
