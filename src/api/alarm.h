@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "json/reader.h"
-#include "json/value.h"
+#include "json/raw_value.h"
 #include "json/writer.h"
 
 namespace nuvracli {
@@ -60,7 +60,7 @@ struct AlarmHistory {
     std::optional<std::string> rn;  // name
     std::optional<std::string> n;   // code
     std::optional<std::string> m;   // message
-    std::optional<json::Value> v;   // value
+    std::optional<json::RawValue> v;  // value
     std::optional<int32_t> a;       // action
     std::optional<int64_t> t;       // time
     std::optional<int64_t> i;       // identifier
@@ -75,7 +75,7 @@ struct AlarmGroupInfo {
     std::optional<int64_t> uid;
     std::optional<std::string> name;
     std::optional<std::string> memo;
-    std::vector<json::Value> contacts;
+    json::RawList contacts;
 
     static json::Parse<AlarmGroupInfo> deserialize(json::Reader& r);
     void serialize(json::Writer& w) const;

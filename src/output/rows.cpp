@@ -26,7 +26,7 @@ std::string int_cell(const std::optional<Int>& n) {
     return n ? std::to_string(*n) : std::string(kAbsent);
 }
 
-std::string raw_cell(const std::optional<json::Value>& value) {
+std::string raw_cell(const std::optional<json::RawValue>& value) {
     return value ? json::to_compact(*value) : std::string(kAbsent);
 }
 
@@ -106,13 +106,17 @@ constexpr std::string_view kHistoryChannelHeaders[] = {"UID", "Name", "Addr", "D
 constexpr std::string_view kHistoryDataHeaders[] = {"Time", "Values"};
 constexpr std::string_view kBoxLocationHeaders[] = {"BoxID", "BoxNo", "Longitude", "Latitude", "Address"};
 
-std::string joined_compact(const std::vector<json::Value>& values) {
-    std::string out;
-    for (const auto& value : values) {
-        if (!out.empty()) out += ", ";
-        out += json::to_compact(value);
-    }
-    return out;
+// Each element as compact JSON, one writer for them all.
+std::string joined_compact(json::RawList values) {
+    json::TextSink cell;
+    json::Writer w(cell, json::Writer::Style::Compact);
+    bool first = true;
+    json::for_each_element(values, [&](json::RawValue value) {
+        if (!first) cell.append(", ");
+        first = false;
+        w.raw(value);
+    });
+    return cell.take();
 }
 
 }  // namespace
