@@ -149,18 +149,4 @@ private:
 // Reads a whole text as one value with only white space around it.
 Parse<Value> parse(std::string_view text);
 
-// Calls `visit` with each element of a checked array, in order, as a RawValue.
-template <class Visit>
-void for_each_element(RawList list, Visit visit) {
-    Reader r(list.text);
-    if (!r.begin_array()) return;
-    for (bool first = true;;) {
-        auto more = r.next_element(first);
-        if (!more || !*more) return;
-        auto element = r.skip_raw();
-        if (!element) return;
-        visit(*element);
-    }
-}
-
 }  // namespace nuvracli::json

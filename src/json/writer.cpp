@@ -142,6 +142,18 @@ void Writer::raw(RawValue v) {
     copy_raw(r);
 }
 
+void Writer::raw_elements(RawList list, std::string_view separator) {
+    Reader r(list.text);
+    if (!r.begin_array()) return;
+    for (bool first = true;;) {
+        const bool leading = first;
+        auto more = r.next_element(first);
+        if (!more || !*more) return;
+        if (!leading) out_.append(separator);
+        copy_raw(r);
+    }
+}
+
 void Writer::copy_raw(Reader& r) {
     auto kind = r.peek_kind();
     if (!kind) return;

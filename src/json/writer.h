@@ -48,6 +48,9 @@ public:
     // text reads as: keys sorted by byte, the last of a repeated key, strings re-escaped, numbers
     // in the forms above.
     void raw(RawValue v);
+    // Each element of the list as such a value, one after another with `separator` between them
+    // (outside any array or object).
+    void raw_elements(RawList list, std::string_view separator);
 
     // What a writer without a sink of its own given has written.
     const std::string& text() const { return out_.text(); }

@@ -106,13 +106,18 @@ TEST(WriterRaw, WritesTheTextAsTheTreeItReadsAs) {
     }
 }
 
-TEST(WriterRaw, ElementsOfAListAreVisitedAsTheirTexts) {
-    std::vector<std::string_view> seen;
-    for_each_element(RawList{R"([1, {"a": [2, 3]}, "x,y", []])"}, [&](RawValue v) { seen.push_back(v.text); });
-    EXPECT_EQ(seen, (std::vector<std::string_view>{"1", R"({"a": [2, 3]})", R"("x,y")", "[]"}));
-    seen.clear();
-    for_each_element(RawList{}, [&](RawValue v) { seen.push_back(v.text); });
-    EXPECT_TRUE(seen.empty());
+TEST(WriterRaw, WritesTheElementsOfAListApart) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {R"([1, {"b": [2, 3], "a": -0}, "x,y", []])", R"(1, {"a":-0.0,"b":[2,3]}, "x,y", [])"},
+        {R"([null])", "null"},
+        {"[]", ""},
+    };
+    for (const auto& [list, text] : cases) {
+        SCOPED_TRACE(list);
+        Writer w(Writer::Style::Compact);
+        w.raw_elements(RawList{list}, ", ");
+        EXPECT_EQ(w.text(), text);
+    }
 }
 
 TEST(WriterPretty, IndentsTwoBlanksPerLevel) {

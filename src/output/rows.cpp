@@ -106,17 +106,10 @@ constexpr std::string_view kHistoryChannelHeaders[] = {"UID", "Name", "Addr", "D
 constexpr std::string_view kHistoryDataHeaders[] = {"Time", "Values"};
 constexpr std::string_view kBoxLocationHeaders[] = {"BoxID", "BoxNo", "Longitude", "Latitude", "Address"};
 
-// Each element as compact JSON, one writer for them all.
 std::string joined_compact(json::RawList values) {
-    json::TextSink cell;
-    json::Writer w(cell, json::Writer::Style::Compact);
-    bool first = true;
-    json::for_each_element(values, [&](json::RawValue value) {
-        if (!first) cell.append(", ");
-        first = false;
-        w.raw(value);
-    });
-    return cell.take();
+    json::Writer w(json::Writer::Style::Compact);
+    w.raw_elements(values, ", ");
+    return w.take();
 }
 
 }  // namespace
