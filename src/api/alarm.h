@@ -57,13 +57,13 @@ struct AlarmListResponse {
 
 // One entry of a box's alarm history (the platform's short keys).
 struct AlarmHistory {
-    std::optional<std::string> rn;  // name
-    std::optional<std::string> n;   // code
-    std::optional<std::string> m;   // message
+    std::optional<std::string> rn;    // name
+    std::optional<std::string> n;     // code
+    std::optional<std::string> m;     // message
     std::optional<json::RawValue> v;  // value
-    std::optional<int32_t> a;       // action
-    std::optional<int64_t> t;       // time
-    std::optional<int64_t> i;       // identifier
+    std::optional<int32_t> a;         // action
+    std::optional<int64_t> t;         // time
+    std::optional<int64_t> i;         // identifier
     std::optional<int32_t> confirm_state;
 
     static json::Parse<AlarmHistory> deserialize(json::Reader& r);

@@ -32,7 +32,9 @@ void StandardOutput::spill(std::string_view text) {
 Status StandardOutput::flush() {
     spill_now();
     if (failure_.empty()) return {};
-    return fail(trf(kWriteFailed, failure_));
+    std::string failure = std::move(failure_);
+    failure_.clear();
+    return fail(trf(kWriteFailed, failure));
 }
 
 StandardOutput& standard_output() {

@@ -9,18 +9,18 @@
 namespace nuvracli {
 
 // Everything the program prints on standard output goes through this sink, which writes it out
-// 64 KiB at a time. After a failed write the rest is dropped, and `flush` reports the failure.
+// 64 KiB at a time. After a failed write the rest is dropped until `flush` reports the failure.
 class StandardOutput : public json::TextSink {
 public:
     StandardOutput();
 
-    // Writes out what is gathered; the first failed write of the run, if any, is the error.
+    // Writes out what is gathered; a write that failed since the last flush is the error.
     Status flush();
 
 private:
     void spill(std::string_view text) override;
 
-    std::string failure_;  // the system's text of the first failed write
+    std::string failure_;  // the system's text of the failed write
 };
 
 StandardOutput& standard_output();
