@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "json/reader.h"
-#include "json/value.h"
+#include "json/raw_value.h"
 #include "json/writer.h"
 
 namespace nuvracli {
@@ -57,13 +57,13 @@ struct AlarmListResponse {
 
 // One entry of a box's alarm history (the platform's short keys).
 struct AlarmHistory {
-    std::optional<std::string> rn;  // name
-    std::optional<std::string> n;   // code
-    std::optional<std::string> m;   // message
-    std::optional<json::Value> v;   // value
-    std::optional<int32_t> a;       // action
-    std::optional<int64_t> t;       // time
-    std::optional<int64_t> i;       // identifier
+    std::optional<std::string> rn;    // name
+    std::optional<std::string> n;     // code
+    std::optional<std::string> m;     // message
+    std::optional<json::RawValue> v;  // value
+    std::optional<int32_t> a;         // action
+    std::optional<int64_t> t;         // time
+    std::optional<int64_t> i;         // identifier
     std::optional<int32_t> confirm_state;
 
     static json::Parse<AlarmHistory> deserialize(json::Reader& r);
@@ -75,7 +75,7 @@ struct AlarmGroupInfo {
     std::optional<int64_t> uid;
     std::optional<std::string> name;
     std::optional<std::string> memo;
-    std::vector<json::Value> contacts;
+    json::RawList contacts;
 
     static json::Parse<AlarmGroupInfo> deserialize(json::Reader& r);
     void serialize(json::Writer& w) const;

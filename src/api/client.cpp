@@ -179,8 +179,8 @@ Result<http::Response> check_response(http::Response response) {
     return fail(failure_message(response));
 }
 
-Result<json::Value> read_json_answer(const http::Response& response) {
-    return read_answer(response, [](json::Reader& r) { return r.read_value(); });
+Result<Answer<json::RawValue>> read_json_answer(http::Response response) {
+    return read_answer(std::move(response), [](json::Reader& r) { return r.read_raw(); });
 }
 
 CliError answer_decoding_error(const json::Error& error) { return http::decoding_error(error.text()); }

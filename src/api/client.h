@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -67,28 +68,41 @@ Result<http::Response> check_response(http::Response response);
 // A body that reads as a JSON document: the key/value maps of request bodies (sorted keys).
 inline std::string json_body(const json::Value& value) { return json::to_compact(value); }
 
+// A value read from a response together with the response, whose body the value's raw JSON
+// texts point into. The response sits behind a pointer, so that moving the answer leaves the
+// body where it is.
+template <class T>
+class Answer : public T {
+public:
+    Answer(T value, std::unique_ptr<const http::Response> source) : T(std::move(value)), source_(std::move(source)) {}
+
+private:
+    std::unique_ptr<const http::Response> source_;
+};
+
 // Reads a whole answer with `read` (a record reader such as BoxReg::deserialize or
 // json::read_list<BoxReg>). A body that broke off is the HTTP client's error; one that does not
 // read is "error decoding response body" with the JSON reader's message as its cause.
 template <class Read>
-auto read_answer(const http::Response& response, Read read)
-    -> Result<typename decltype(read(std::declval<json::Reader&>()))::value_type>;
+auto read_answer(http::Response response, Read read)
+    -> Result<Answer<typename decltype(read(std::declval<json::Reader&>()))::value_type>>;
 
-// The answer as any JSON value.
-Result<json::Value> read_json_answer(const http::Response& response);
+// The answer as any JSON value, kept as its checked text.
+Result<Answer<json::RawValue>> read_json_answer(http::Response response);
 
 // --- implementation ---
 
 CliError answer_decoding_error(const json::Error& error);
 
 template <class Read>
-auto read_answer(const http::Response& response, Read read)
-    -> Result<typename decltype(read(std::declval<json::Reader&>()))::value_type> {
-    auto body = response.read_body();
+auto read_answer(http::Response response, Read read)
+    -> Result<Answer<typename decltype(read(std::declval<json::Reader&>()))::value_type>> {
+    auto source = std::make_unique<const http::Response>(std::move(response));
+    auto body = source->read_body();
     if (!body) return std::unexpected(std::move(body.error()));
     auto parsed = json::parse_whole(*body, read);
     if (!parsed) return std::unexpected(answer_decoding_error(parsed.error()));
-    return std::move(*parsed);
+    return Answer(std::move(*parsed), std::move(source));
 }
 
 }  // namespace nuvracli

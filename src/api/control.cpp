@@ -20,7 +20,7 @@ constexpr json::RecordSpec<ControlGroup> kControlGroupSpec{"struct ControlGroup"
 constexpr json::Field<ControlWriteRequest> kControlWriteRequestFields[] = {
     json::i64<&ControlWriteRequest::uid>("uid"),
     json::text<&ControlWriteRequest::name>("name"),
-    json::raw<&ControlWriteRequest::value>("value"),
+    json::tree<&ControlWriteRequest::value>("value"),
 };
 constexpr json::RecordSpec<ControlWriteRequest> kControlWriteRequestSpec{"struct ControlWriteRequest", "",
                                                                          kControlWriteRequestFields};

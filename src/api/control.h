@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "json/reader.h"
+#include "json/raw_value.h"
 #include "json/value.h"
 #include "json/writer.h"
 
@@ -19,7 +20,7 @@ struct ControlGroup {
     std::optional<int64_t> uid;
     std::optional<std::string> name;
     std::optional<int32_t> type;
-    std::optional<std::vector<json::Value>> control_options;
+    std::optional<json::RawList> control_options;
 
     static json::Parse<ControlGroup> deserialize(json::Reader& r);
     void serialize(json::Writer& w) const;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "json/reader.h"
-#include "json/value.h"
+#include "json/raw_value.h"
 #include "json/writer.h"
 
 namespace nuvracli {
@@ -18,7 +18,7 @@ struct DeviceItem {
     std::optional<std::string> alias;
     std::optional<std::string> driver_name;
     std::optional<int32_t> station;
-    std::optional<json::Value> params;
+    std::optional<json::RawValue> params;
 
     static json::Parse<DeviceItem> deserialize(json::Reader& r);
     void serialize(json::Writer& w) const;
@@ -29,7 +29,7 @@ struct DriverSpec {
     std::optional<int64_t> id;
     std::optional<std::string> name;
     std::optional<std::string> desc;
-    std::optional<std::vector<json::Value>> regs;
+    std::optional<json::RawList> regs;
 
     static json::Parse<DriverSpec> deserialize(json::Reader& r);
     void serialize(json::Writer& w) const;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "json/reader.h"
-#include "json/value.h"
+#include "json/raw_value.h"
 #include "json/writer.h"
 
 namespace nuvracli {
@@ -66,7 +66,7 @@ struct DmonGroup {
 struct DmonValue {
     int64_t id = 0;
     std::optional<std::string> name;
-    std::optional<json::Value> value;
+    std::optional<json::RawValue> value;
     std::optional<int32_t> status;  // ValueStatus code
     std::optional<std::string> timestamp;
     std::optional<int32_t> data_type;  // DataType code

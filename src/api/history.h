@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "json/reader.h"
-#include "json/value.h"
+#include "json/raw_value.h"
 #include "json/writer.h"
 
 namespace nuvracli {
@@ -48,7 +48,7 @@ struct HistoryItem {
 // One time step of history data: its time and one JSON value per channel.
 struct HistoryRow {
     int64_t t = 0;
-    std::vector<json::Value> c;
+    json::RawList c;  // a view into the answer's body
 
     static json::Parse<HistoryRow> deserialize(json::Reader& r);
     void serialize(json::Writer& w) const;

@@ -16,17 +16,18 @@ namespace nuvracli {
 // The answer of a sent request read whole by `read` (a record reader such as
 // json::read_list<BoxGroup>). A failed request passes on unchanged; a body that does not read
 // fails under `parse_context`.
+// The answer holds the response, whose body its raw JSON values point into.
 template <class Read>
 auto read_reply(Result<http::Response> sent, Read read, const Msg& parse_context)
-    -> decltype(read_answer(*sent, read)) {
+    -> decltype(read_answer(std::move(*sent), read)) {
     if (!sent) return std::unexpected(std::move(sent.error()));
-    return with_context(read_answer(*sent, read), parse_context);
+    return with_context(read_answer(std::move(*sent), read), parse_context);
 }
 
 // As read_reply, for an answer that may be any JSON value.
-inline Result<json::Value> read_json_reply(Result<http::Response> sent, const Msg& parse_context) {
+inline Result<Answer<json::RawValue>> read_json_reply(Result<http::Response> sent, const Msg& parse_context) {
     if (!sent) return std::unexpected(std::move(sent.error()));
-    return with_context(read_json_answer(*sent), parse_context);
+    return with_context(read_json_answer(std::move(*sent)), parse_context);
 }
 
 // A change whose answer is not read, its request sent with http::BodyUse::Unread: the 2xx

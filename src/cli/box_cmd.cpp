@@ -29,15 +29,15 @@ constexpr Msg kInfoUnreadable{"解析 Nuvra 详情响应失败", "Failed to pars
 constexpr Msg kMemoFailed{"设置 Nuvra(ID: {}) 备注失败", "Failed to set Nuvra memo(ID: {})"};
 constexpr Msg kMemoUpdated{"备注已更新。", "Memo updated."};
 
-// Copies of the boxes to show (all, or the online ones), each named after the group it was
-// listed under; a box in two groups gives two rows.
-std::vector<BoxReg> boxes_for_table(const std::vector<BoxGroupList>& groups, bool all) {
-    std::vector<BoxReg> boxes;
-    for (const auto& group : groups) {
-        for (const auto& box : group.box_regs) {
+// The boxes to show (all, or the online ones), each named in place after the group it was listed
+// under; a box in two groups gives two rows.
+std::vector<const BoxReg*> boxes_for_table(std::vector<BoxGroupList>& groups, bool all) {
+    std::vector<const BoxReg*> boxes;
+    for (auto& group : groups) {
+        for (auto& box : group.box_regs) {
             if (!all && box.conn_state != kConnStateOnline) continue;
-            boxes.push_back(box);
-            boxes.back().group_name = group.name;
+            box.group_name = group.name;
+            boxes.push_back(&box);
         }
     }
     return boxes;

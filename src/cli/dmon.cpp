@@ -52,8 +52,10 @@ Status carry_out(const DmonCommands::List& command, ApiClient& client, bool text
                              json::read_list<DmonGroupList>, kListUnreadable);
     if (!groups) return std::unexpected(std::move(groups.error()));
     if (!text_mode) return print_records_json(*groups);
-    std::vector<DmonItem> items;
-    for (const auto& group : *groups) items.insert(items.end(), group.items.begin(), group.items.end());
+    std::vector<const DmonItem*> items;
+    for (const auto& group : *groups) {
+        for (const auto& item : group.items) items.push_back(&item);
+    }
     return print_list<DmonItemRow>(items, text_mode);
 }
 

@@ -30,21 +30,20 @@ std::string number_or_dash(const std::optional<Number>& number) {
 }
 
 // Per item: its heading line, its channel table when it has channels, then an empty line.
-std::string history_items_text(const std::vector<HistoryItem>& items) {
-    std::string text;
-    for (const auto& item : items) {
-        text += fmt::format("[{}] {} (period={}s, channels={})\n", number_or_dash(item.uid), item.name.value_or("-"),
-                            number_or_dash(item.period), item.channels.size());
-        if (!item.channels.empty()) text += table_of<HistoryChannelRow>(item.channels) + "\n";
-        text += "\n";
-    }
-    return text;
-}
-
 Status print_history_items(const std::vector<HistoryItem>& items, bool text_mode) {
     if (!text_mode) return print_records_json(items);
     if (items.empty()) return write_stdout("(empty)\n");
-    return write_stdout(history_items_text(items));
+    StandardOutput& out = standard_output();
+    for (const auto& item : items) {
+        out.append(fmt::format("[{}] {} (period={}s, channels={})\n", number_or_dash(item.uid), item.name.value_or("-"),
+                               number_or_dash(item.period), item.channels.size()));
+        if (!item.channels.empty()) {
+            write_table<HistoryChannelRow>(out, item.channels);
+            out.put('\n');
+        }
+        out.put('\n');
+    }
+    return out.flush();
 }
 
 Status carry_out(const HistoryCommands::Query& query, ApiClient& client, bool text_mode) {

@@ -12,20 +12,7 @@
 
 namespace nuvracli::json {
 
-namespace detail {
-
-struct Number {
-    enum class Type { Unsigned, Signed, Float } type = Type::Unsigned;
-    uint64_t u = 0;
-    int64_t i = 0;
-    double f = 0;
-};
-
-}  // namespace detail
-
 namespace {
-
-using detail::Number;
 
 constexpr const char* kEofList = "EOF while parsing a list";
 constexpr const char* kEofObject = "EOF while parsing an object";
@@ -213,6 +200,42 @@ Value as_value(const Number& n) {
     }
     return Value(n.f);
 }
+
+// What Reader::parse_value keeps of a value: the whole tree.
+struct KeepTree {
+    using Kept = Value;
+    using Items = Array;
+    using Members = Object;
+    using Name = std::string;
+
+    static Value literal(int first) { return first == 'n' ? Value() : Value(first == 't'); }
+    static Value string(std::string_view s) { return Value(std::string(s)); }
+    static Value number(const Number& n) { return as_value(n); }
+    static Name name(std::string_view key) { return std::string(key); }
+    static void push(Items& items, Value item) { items.push_back(std::move(item)); }
+    static void insert(Members& members, Name name, Value member) {
+        members.insert_or_assign(std::move(name), std::move(member));
+    }
+    static Value array(Items items) { return Value(std::move(items)); }
+    static Value object(Members members) { return Value(std::move(members)); }
+};
+
+// Nothing: the value is only checked.
+struct KeepNothing {
+    struct Kept {};
+    using Items = Kept;
+    using Members = Kept;
+    using Name = Kept;
+
+    static Kept literal(int) { return {}; }
+    static Kept string(std::string_view) { return {}; }
+    static Kept number(const Number&) { return {}; }
+    static Name name(std::string_view) { return {}; }
+    static void push(Items&, Kept) {}
+    static void insert(Members&, Name, Kept) {}
+    static Kept array(Items) { return {}; }
+    static Kept object(Members) { return {}; }
+};
 
 }  // namespace
 
@@ -445,6 +468,12 @@ Parse<float> Reader::read_f32() {
     return static_cast<float>(n->f);
 }
 
+Parse<Number> Reader::read_number() {
+    int c = skip_whitespace();
+    if (c != '-' && !is_digit(c)) return failed(unexpected_value(c, "a number"));
+    return parse_number();
+}
+
 // ---- Strings ----
 
 Parse<std::string_view> Reader::parse_str() {
@@ -541,11 +570,15 @@ Parse<bool> Reader::consume_null() {
     return true;
 }
 
-Parse<std::string> Reader::read_string() {
+Parse<std::string_view> Reader::read_string_view() {
     int c = skip_whitespace();
     if (c != '"') return failed(unexpected_value(c, "a string"));
     ++pos_;
-    auto s = parse_str();
+    return parse_str();
+}
+
+Parse<std::string> Reader::read_string() {
+    auto s = read_string_view();
     if (!s) return failed(std::move(s.error()));
     return std::string(*s);
 }
@@ -650,9 +683,24 @@ Parse<void> Reader::finish() {
 
 // ---- Whole values ----
 
-Parse<Value> Reader::read_value() { return parse_value(); }
+Parse<Value> Reader::read_value() { return parse_value<KeepTree>(); }
 
-Parse<Value> Reader::parse_value() {
+Parse<RawValue> Reader::read_raw() {
+    skip_whitespace();
+    const size_t start = pos_;
+    if (auto checked = parse_value<KeepNothing>(); !checked) return failed(std::move(checked.error()));
+    return RawValue{input_.substr(start, pos_ - start)};
+}
+
+Parse<RawValue> Reader::skip_raw() {
+    skip_whitespace();
+    const size_t start = pos_;
+    if (auto skipped = skip_value(); !skipped) return failed(std::move(skipped.error()));
+    return RawValue{input_.substr(start, pos_ - start)};
+}
+
+template <class Keep>
+Parse<typename Keep::Kept> Reader::parse_value() {
     int c = skip_whitespace();
     switch (c) {
         case -1: return failed(error_at_next(kEofValue));
@@ -660,49 +708,49 @@ Parse<Value> Reader::parse_value() {
         case 't':
         case 'f': {
             if (auto literal = read_literal(c); !literal) return failed(std::move(literal.error()));
-            return c == 'n' ? Value() : Value(c == 't');
+            return Keep::literal(c);
         }
         case '"': {
             ++pos_;
             auto s = parse_str();
             if (!s) return failed(std::move(s.error()));
-            return Value(std::string(*s));
+            return Keep::string(*s);
         }
         case '[': {
             if (auto begun = begin_array(); !begun) return failed(std::move(begun.error()));
-            Array items;
+            typename Keep::Items items;
             for (bool first = true;;) {
                 auto more = next_element(first);
                 if (!more) return failed(std::move(more.error()));
                 if (!*more) break;
-                auto item = parse_value();
+                auto item = parse_value<Keep>();
                 if (!item) return item;
-                items.push_back(std::move(*item));
+                Keep::push(items, std::move(*item));
             }
             if (auto ended = end_array(); !ended) return failed(std::move(ended.error()));
-            return Value(std::move(items));
+            return Keep::array(std::move(items));
         }
         case '{': {
             if (auto begun = begin_object(); !begun) return failed(std::move(begun.error()));
-            Object members;
+            typename Keep::Members members;
             for (bool first = true;;) {
                 auto key = next_key(first);
                 if (!key) return failed(std::move(key.error()));
                 if (!*key) break;
-                std::string name(**key);
+                auto name = Keep::name(**key);
                 if (auto sep = colon(); !sep) return failed(std::move(sep.error()));
-                auto member = parse_value();
+                auto member = parse_value<Keep>();
                 if (!member) return member;
-                members.insert_or_assign(std::move(name), std::move(*member));
+                Keep::insert(members, std::move(name), std::move(*member));
             }
             if (auto ended = end_object(); !ended) return failed(std::move(ended.error()));
-            return Value(std::move(members));
+            return Keep::object(std::move(members));
         }
         default: {
             if (c != '-' && !is_digit(c)) return failed(error_at_next(kExpectedValue));
             auto n = parse_number();
             if (!n) return failed(std::move(n.error()));
-            return as_value(*n);
+            return Keep::number(*n);
         }
     }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "json/raw_value.h"
 #include "json/value.h"
 
 namespace nuvracli::json {
@@ -25,9 +26,14 @@ struct Error {
 template <class T>
 using Parse = std::expected<T, Error>;
 
-namespace detail {
-struct Number;  // a number as read: unsigned, negative or floating point
-}
+// A number as read: integers that fit in 64 bits keep integer form (negative ones signed); "-0"
+// and every number with a fraction or an exponent are doubles, correctly rounded.
+struct Number {
+    enum class Type { Unsigned, Signed, Float } type = Type::Unsigned;
+    uint64_t u = 0;
+    int64_t i = 0;
+    double f = 0;
+};
 
 enum class Kind { Null, Bool, Number, String, Array, Object };
 
@@ -52,6 +58,8 @@ public:
     Parse<bool> consume_null();
 
     Parse<std::string> read_string();
+    // The same without a copy: the view lives until the next read.
+    Parse<std::string_view> read_string_view();
     Parse<bool> read_bool();
     // Integers out of range: "invalid value: integer `{}`, expected i32" (or i64).
     Parse<int32_t> read_i32();
@@ -59,12 +67,19 @@ public:
     // Any number, integer or not.
     Parse<double> read_f64();
     Parse<float> read_f32();
+    // A number as read (see Number); "invalid type" with "a number" for anything else.
+    Parse<Number> read_number();
 
     // Any value, kept as read; or skipped (still checked for syntax, but as serde_json skips: the
     // text of strings is not checked for UTF-8 or lone surrogates, numbers not for range, and there
     // is no depth limit, the nesting being tracked on a heap stack).
     Parse<Value> read_value();
     Parse<void> skip_value();
+    // Any value checked exactly as read_value checks it, with its errors and positions, but kept
+    // as its text: a view into the input.
+    Parse<RawValue> read_raw();
+    // The text of the next value, skipped as skip_value does: for input that is checked already.
+    Parse<RawValue> skip_raw();
 
     // Reads the next value only to describe it in an "invalid type" error (see above).
     Error invalid_type(std::string_view expected);
@@ -107,14 +122,16 @@ private:
     Error unexpected_value(int next, std::string_view expected);
 
     // Each starts at the value's first byte ('-', a digit, or the byte after the opening quote).
-    Parse<detail::Number> parse_number();
+    Parse<Number> parse_number();
     Parse<std::string_view> parse_str();
     Parse<void> parse_escape();
     Parse<void> parse_unicode_escape();
     Parse<uint16_t> decode_hex_escape();
     template <class Int>
     Parse<Int> read_integer(std::string_view expected);
-    Parse<Value> parse_value();
+    // One value; `Keep` says what is kept of it (a tree, or nothing but the checks).
+    template <class Keep>
+    Parse<typename Keep::Kept> parse_value();
 
     // Skipping checks syntax as reading does, with the skipping path's own (laxer) rules for strings
     // and numbers and an explicit stack instead of the depth limit.

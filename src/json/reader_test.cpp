@@ -14,9 +14,20 @@ struct ErrorCase {
     std::string error;  // the whole text, position included
 };
 
+std::string raw_error(std::string_view input) {
+    Reader r(input);
+    auto raw = r.read_raw();
+    if (!raw) return raw.error().text();
+    auto end = r.finish();
+    return end ? "(parsed)" : end.error().text();
+}
+
+// The outcome of reading the input whole, which keeping the value as checked text must share.
 std::string parse_error(std::string_view input) {
     auto parsed = parse(input);
-    return parsed ? "(parsed)" : parsed.error().text();
+    std::string outcome = parsed ? "(parsed)" : parsed.error().text();
+    EXPECT_EQ(raw_error(input), outcome) << "kept as text";
+    return outcome;
 }
 
 TEST(ReaderSyntax, ReportsMessageAndPosition) {
@@ -89,13 +100,13 @@ TEST(ReaderSyntax, ReportsMessageAndPosition) {
 }
 
 TEST(ReaderSyntax, LimitsNestingTo127Levels) {
-    EXPECT_TRUE(parse(std::string(127, '[') + std::string(127, ']')));
+    EXPECT_EQ(parse_error(std::string(127, '[') + std::string(127, ']')), "(parsed)");
     EXPECT_EQ(parse_error(std::string(128, '[') + std::string(128, ']')),
               "recursion limit exceeded at line 1 column 128");
 
     std::string objects;
     for (int i = 0; i < 127; ++i) objects += "{\"a\":";
-    EXPECT_TRUE(parse(objects + "1" + std::string(127, '}')));
+    EXPECT_EQ(parse_error(objects + "1" + std::string(127, '}')), "(parsed)");
     EXPECT_EQ(parse_error(objects + "{\"a\":1" + std::string(128, '}')),
               "recursion limit exceeded at line 1 column " + std::to_string(objects.size() + 1));
 

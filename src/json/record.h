@@ -124,8 +124,26 @@ struct FlagCodec {
     static void write(Writer& w, bool v) { w.boolean(v); }
 };
 struct RawCodec {
+    static Parse<void> read(Reader& r, RawValue& out) { return assign(r.read_raw(), out); }
+    static void write(Writer& w, RawValue v) { w.raw(v); }
+};
+// A tree, for the free-form members of request bodies.
+struct TreeCodec {
     static Parse<void> read(Reader& r, Value& out) { return assign(r.read_value(), out); }
     static void write(Writer& w, const Value& v) { w.value(v); }
+};
+// A whole array as one raw text; anything else is "invalid type" with "a sequence".
+struct RawListCodec {
+    static Parse<void> read(Reader& r, RawList& out) {
+        auto kind = r.peek_kind();
+        if (!kind) return std::unexpected(std::move(kind.error()));
+        if (*kind != Kind::Array) return std::unexpected(r.invalid_type("a sequence"));
+        auto raw = r.read_raw();
+        if (!raw) return std::unexpected(std::move(raw.error()));
+        out = RawList{raw->text};
+        return {};
+    }
+    static void write(Writer& w, RawList list) { w.raw(RawValue{list.text}); }
 };
 
 // Identifiers are written as JSON strings of their decimal digits.
@@ -276,14 +294,18 @@ constexpr auto id(std::string_view key) {
 // std::optional<int32_t> read by one of the integer-code readers.
 template <auto M, CodeReader ReadCode>
 constexpr auto code(std::string_view key) { return detail::exact_field<detail::CodeCodec<ReadCode>, M>(key, false); }
-// std::optional<json::Value>: any value kept as read; null gives none.
+// std::optional<json::RawValue>: any value kept as its checked text; null gives none.
 template <auto M>
 constexpr auto raw(std::string_view key) { return detail::field<detail::RawCodec, M>(key, false); }
-// std::vector<json::Value> (required unless `defaulted`) or std::optional<std::vector<json::Value>>.
+// json::RawList (required unless `defaulted`, the default being the empty list "[]") or
+// std::optional<json::RawList>.
 template <auto M>
 constexpr auto raw_list(std::string_view key, bool defaulted = false) {
-    return detail::field<detail::ListCodec<detail::RawCodec>, M>(key, !defaulted);
+    return detail::field<detail::RawListCodec, M>(key, !defaulted);
 }
+// json::Value: a free-form member of a request body, built rather than read.
+template <auto M>
+constexpr auto tree(std::string_view key) { return detail::field<detail::TreeCodec, M>(key, false); }
 // std::vector<Record>: defaulted to the empty list.
 template <auto M>
 constexpr auto list(std::string_view key) {
@@ -439,16 +461,25 @@ Parse<std::vector<T>> read_list(Reader& r) {
     return items;
 }
 
-// `items` holds records or pointers to records.
+// An element of a list of records or of pointers to records, as the record.
+template <class Item>
+const auto& record_in(const Item& item) {
+    if constexpr (std::is_pointer_v<Item>) return *item;
+    else return item;
+}
+
+// `items` holds records or pointers to records; each is written by its `serialize`.
+template <class Range>
+void write_list(Writer& w, const Range& items) {
+    w.begin_array();
+    for (const auto& item : items) record_in(item).serialize(w);
+    w.end_array();
+}
+
 template <class Range>
 std::string pretty_list(const Range& items) {
     Writer w(Writer::Style::Pretty);
-    w.begin_array();
-    for (const auto& item : items) {
-        if constexpr (std::is_pointer_v<std::decay_t<decltype(item)>>) item->serialize(w);
-        else item.serialize(w);
-    }
-    w.end_array();
+    write_list(w, items);
     return w.take();
 }
 

@@ -48,9 +48,9 @@ struct Sample {
     std::optional<bool> visible;
     std::optional<int64_t> parent;
     std::optional<int32_t> code;
-    std::optional<Value> raw;
-    std::vector<Value> values;
-    std::optional<std::vector<Value>> tags;
+    std::optional<RawValue> raw;
+    RawList values;
+    std::optional<RawList> tags;
     std::vector<Part> parts;
     std::optional<Part> part;
 
@@ -137,8 +137,8 @@ TEST(RecordRead, ObjectFormFillsEveryKind) {
     EXPECT_EQ(s.visible, false);
     EXPECT_EQ(s.parent, std::nullopt);
     EXPECT_EQ(s.code, 7);
-    EXPECT_EQ(s.values.size(), 3u);
-    EXPECT_EQ(s.tags, std::vector<Value>{});
+    EXPECT_EQ(parse(s.values.text)->as<Array>().size(), 3u);
+    EXPECT_EQ(parse(s.tags->text)->as<Array>(), std::vector<Value>{});
     EXPECT_EQ(s.parts, (std::vector<Part>{{9, std::nullopt}, {8, "eight"}}));
     EXPECT_EQ(s.part, (Part{std::nullopt, "p"}));
     EXPECT_EQ(pretty(s),
@@ -217,7 +217,7 @@ TEST(RecordRead, ArrayFormTakesFieldsInDeclarationOrder) {
     Sample all = read_sample(
         R"([1, null, 0, 0, 0, 0.5, 0, false, true, "", 1, "r", [], null, [[1]], null])");
     EXPECT_EQ(all.parts, (std::vector<Part>{{1, std::nullopt}}));
-    EXPECT_EQ(all.raw, Value("r"));
+    EXPECT_EQ(parse(all.raw->text), Value("r"));
 }
 
 TEST(RecordRead, FailuresCarryMessageAndPosition) {

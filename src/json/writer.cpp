@@ -1,36 +1,37 @@
 #include "json/writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <type_traits>
 #include <variant>
-
-#include "base/json_string.h"
 
 namespace nuvracli::json {
 
 namespace {
 
 template <class Int>
-void append_integer(std::string& out, Int n) {
+void append_integer(TextSink& out, Int n) {
     char buffer[24];
     auto end = std::to_chars(buffer, buffer + sizeof buffer, n).ptr;
-    out.append(buffer, end);
+    out.append(std::string_view(buffer, static_cast<size_t>(end - buffer)));
 }
 
 }  // namespace
 
-Writer::Writer(Style style) : style_(style) {}
+Writer::Writer(Style style) : style_(style), out_(own_) {}
+
+Writer::Writer(TextSink& out, Style style) : style_(style), out_(out) {}
 
 void Writer::newline_indent() {
-    out_.push_back('\n');
+    out_.put('\n');
     out_.append(frames_.size() * 2, ' ');
 }
 
 // Inside an array every value needs its separator; inside an object `key` has placed it already.
 void Writer::before_value() {
     if (frames_.empty() || !frames_.back().is_array) return;
-    if (frames_.back().count++ > 0) out_.push_back(',');
+    if (frames_.back().count++ > 0) out_.put(',');
     if (style_ == Style::Pretty) newline_indent();
 }
 
@@ -38,12 +39,12 @@ void Writer::close(char bracket) {
     bool had_members = frames_.back().count > 0;
     frames_.pop_back();
     if (had_members && style_ == Style::Pretty) newline_indent();
-    out_.push_back(bracket);
+    out_.put(bracket);
 }
 
 void Writer::begin_object() {
     before_value();
-    out_.push_back('{');
+    out_.put('{');
     frames_.push_back({false, 0});
 }
 
@@ -51,27 +52,27 @@ void Writer::end_object() { close('}'); }
 
 void Writer::begin_array() {
     before_value();
-    out_.push_back('[');
+    out_.put('[');
     frames_.push_back({true, 0});
 }
 
 void Writer::end_array() { close(']'); }
 
 void Writer::key(std::string_view name) {
-    if (frames_.back().count++ > 0) out_.push_back(',');
+    if (frames_.back().count++ > 0) out_.put(',');
     if (style_ == Style::Pretty) newline_indent();
-    append_string(out_, name);
-    out_ += style_ == Style::Pretty ? ": " : ":";
+    out_.append_json_string(name);
+    out_.append(style_ == Style::Pretty ? ": " : ":");
 }
 
 void Writer::null() {
     before_value();
-    out_ += "null";
+    out_.append("null");
 }
 
 void Writer::boolean(bool b) {
     before_value();
-    out_ += b ? "true" : "false";
+    out_.append(b ? "true" : "false");
 }
 
 void Writer::i64(int64_t n) {
@@ -87,18 +88,26 @@ void Writer::u64(uint64_t n) {
 void Writer::f64(double d) {
     if (!std::isfinite(d)) return null();
     before_value();
-    out_ += format_f64(d);
+    out_.append(format_f64(d));
 }
 
 void Writer::f32(float f) {
     if (!std::isfinite(f)) return null();
     before_value();
-    out_ += format_f32(f);
+    out_.append(format_f32(f));
+}
+
+void Writer::number(const Number& n) {
+    switch (n.type) {
+        case Number::Type::Unsigned: return u64(n.u);
+        case Number::Type::Signed: return i64(n.i);
+        case Number::Type::Float: return f64(n.f);
+    }
 }
 
 void Writer::string(std::string_view s) {
     before_value();
-    append_string(out_, s);
+    out_.append_json_string(s);
 }
 
 void Writer::value(const Value& v) {
@@ -127,6 +136,86 @@ void Writer::value(const Value& v) {
         v.storage());
 }
 
+// The text is checked already, so no read below fails; were one to, the value ends there.
+void Writer::raw(RawValue v) {
+    Reader r(v.text);
+    copy_raw(r);
+}
+
+void Writer::raw_elements(RawList list, std::string_view separator) {
+    Reader r(list.text);
+    if (!r.begin_array()) return;
+    for (bool first = true;;) {
+        const bool leading = first;
+        auto more = r.next_element(first);
+        if (!more || !*more) return;
+        if (!leading) out_.append(separator);
+        copy_raw(r);
+    }
+}
+
+void Writer::copy_raw(Reader& r) {
+    auto kind = r.peek_kind();
+    if (!kind) return;
+    switch (*kind) {
+        case Kind::Null:
+            if (auto was_null = r.consume_null(); was_null && *was_null) null();
+            return;
+        case Kind::Bool:
+            if (auto b = r.read_bool()) boolean(*b);
+            return;
+        case Kind::Number:
+            if (auto n = r.read_number()) number(*n);
+            return;
+        case Kind::String:
+            if (auto s = r.read_string_view()) string(*s);
+            return;
+        case Kind::Array: {
+            if (!r.begin_array()) return;
+            begin_array();
+            for (bool first = true;;) {
+                auto more = r.next_element(first);
+                if (!more || !*more) break;
+                copy_raw(r);
+            }
+            end_array();
+            (void)r.end_array();
+            return;
+        }
+        case Kind::Object: return copy_raw_object(r);
+    }
+}
+
+// The members are gathered first, sorted by key and then by place, and written from the last of
+// each key; nested objects gather theirs above them on the same stack.
+void Writer::copy_raw_object(Reader& r) {
+    if (!r.begin_object()) return;
+    const size_t base = raw_members_.size();
+    for (bool first = true;;) {
+        auto key = r.next_key(first);
+        if (!key || !*key) break;
+        std::string name(**key);
+        if (!r.colon()) break;
+        auto member = r.skip_raw();
+        if (!member) break;
+        raw_members_.push_back({std::move(name), member->text, raw_members_.size() - base});
+    }
+    (void)r.end_object();
+    const auto begin = raw_members_.begin() + static_cast<std::ptrdiff_t>(base);
+    std::sort(begin, raw_members_.end(), [](const RawMember& a, const RawMember& b) {
+        return a.key != b.key ? a.key < b.key : a.place < b.place;
+    });
+    begin_object();
+    for (size_t i = base; i < raw_members_.size(); ++i) {
+        if (i + 1 < raw_members_.size() && raw_members_[i + 1].key == raw_members_[i].key) continue;
+        key(raw_members_[i].key);
+        Reader member(raw_members_[i].value);
+        copy_raw(member);
+    }
+    end_object();
+    raw_members_.resize(base);
+}
+
 std::string to_pretty(const Value& v) {
     Writer w(Writer::Style::Pretty);
     w.value(v);
@@ -136,6 +225,12 @@ std::string to_pretty(const Value& v) {
 std::string to_compact(const Value& v) {
     Writer w(Writer::Style::Compact);
     w.value(v);
+    return w.take();
+}
+
+std::string to_compact(RawValue v) {
+    Writer w(Writer::Style::Compact);
+    w.raw(v);
     return w.take();
 }
 

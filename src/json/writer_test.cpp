@@ -61,6 +61,65 @@ TEST(WriterRoundTrip, ReadValuesComeBackInCompactForm) {
     }
 }
 
+// A value written from its checked text must come out as the tree it reads as, in both styles and
+// at any depth of the enclosing output.
+TEST(WriterRaw, WritesTheTextAsTheTreeItReadsAs) {
+    std::string deep;
+    for (int i = 0; i < 60; ++i) deep += R"({"z": [1, )";
+    deep += "{}";
+    for (int i = 0; i < 60; ++i) deep += "]}";
+    const std::vector<std::string> inputs = {
+        R"({"b": 1, "a": 2, "c": 3})",
+        R"({"k": 1, "k": [2], "k": {"z": 0, "y": 1}})",
+        R"({"b": 1, "\u0062": 2, "a": {"b": 3, "b": 4, "a": 5}})",
+        R"({"\u00e9": 1, "e": 2, "Z": 3, "": 4, "a\u0000b": 5, "a": 6})",
+        R"({"\ud83d\ude00": "\ud83d\ude00", "\u4e2d": "\n"})",
+        R"("\u0001\u001F\"\\\/\b\f\n\r\t\u007f")",
+        "\"\xe4\xb8\xad\xe6\x96\x87 \\u00e9\"",
+        "-0", "-0.0", "0", "1E2", "1e+2", "12.50", "2.5e-3", "1e16", "1e-7", "5e-324", "1e-400",
+        "18446744073709551615", "18446744073709551616", "-9223372036854775808", "-9223372036854775809",
+        "123456789012345678901234567890",
+        "true", "false", "null", "[]", "{}",
+        R"([{}, [], [[]], {"x": {}}, [{"y": []}]])",
+        R"( [ 1 , { "b" : null , "a" : [ true ] } ] )",
+        std::string(127, '[') + std::string(127, ']'),
+        deep,
+    };
+    for (const auto& input : inputs) {
+        SCOPED_TRACE(input);
+        auto tree = parse(input);
+        ASSERT_TRUE(tree) << tree.error().text();
+        Reader r(input);
+        auto raw = r.read_raw();
+        ASSERT_TRUE(raw) << raw.error().text();
+        for (auto style : {Writer::Style::Pretty, Writer::Style::Compact}) {
+            Writer from_tree(style);
+            Writer from_text(style);
+            for (Writer* w : {&from_tree, &from_text}) w->begin_array();
+            from_tree.value(*tree);
+            from_text.raw(*raw);
+            from_tree.i64(1);
+            from_text.i64(1);
+            for (Writer* w : {&from_tree, &from_text}) w->end_array();
+            EXPECT_EQ(from_text.text(), from_tree.text());
+        }
+    }
+}
+
+TEST(WriterRaw, WritesTheElementsOfAListApart) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {R"([1, {"b": [2, 3], "a": -0}, "x,y", []])", R"(1, {"a":-0.0,"b":[2,3]}, "x,y", [])"},
+        {R"([null])", "null"},
+        {"[]", ""},
+    };
+    for (const auto& [list, text] : cases) {
+        SCOPED_TRACE(list);
+        Writer w(Writer::Style::Compact);
+        w.raw_elements(RawList{list}, ", ");
+        EXPECT_EQ(w.text(), text);
+    }
+}
+
 TEST(WriterPretty, IndentsTwoBlanksPerLevel) {
     auto parsed = parse(R"({"c": [1, {"d": null, "e": "x"}], "b": {}, "a": []})");
     ASSERT_TRUE(parsed);

@@ -33,10 +33,9 @@ std::string printed(Print print) {
 }
 
 TEST(PrintJson, SortsObjectKeysInBothModes) {
-    auto value = json::parse(R"({"b": 1, "a": ["x"]})");
-    ASSERT_TRUE(value);
+    const json::RawValue value{R"({"b": 1, "a": ["x"]})"};
     for (bool text_mode : {true, false}) {
-        EXPECT_EQ(printed([&] { return print_json(*value, text_mode); }),
+        EXPECT_EQ(printed([&] { return print_json(value, text_mode); }),
                   "{\n  \"a\": [\n    \"x\"\n  ],\n  \"b\": 1\n}\n");
     }
 }

@@ -26,7 +26,7 @@ std::string int_cell(const std::optional<Int>& n) {
     return n ? std::to_string(*n) : std::string(kAbsent);
 }
 
-std::string raw_cell(const std::optional<json::Value>& value) {
+std::string raw_cell(const std::optional<json::RawValue>& value) {
     return value ? json::to_compact(*value) : std::string(kAbsent);
 }
 
@@ -106,13 +106,10 @@ constexpr std::string_view kHistoryChannelHeaders[] = {"UID", "Name", "Addr", "D
 constexpr std::string_view kHistoryDataHeaders[] = {"Time", "Values"};
 constexpr std::string_view kBoxLocationHeaders[] = {"BoxID", "BoxNo", "Longitude", "Latitude", "Address"};
 
-std::string joined_compact(const std::vector<json::Value>& values) {
-    std::string out;
-    for (const auto& value : values) {
-        if (!out.empty()) out += ", ";
-        out += json::to_compact(value);
-    }
-    return out;
+std::string joined_compact(json::RawList values) {
+    json::Writer w(json::Writer::Style::Compact);
+    w.raw_elements(values, ", ");
+    return w.take();
 }
 
 }  // namespace

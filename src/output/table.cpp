@@ -6,11 +6,41 @@
 
 namespace nuvracli {
 
+namespace {
+
+// utf8proc gives spacing marks (such as the vowel signs of Devanagari) no width, but a terminal
+// gives them a column of their own.
+size_t char_width(utf8proc_int32_t code) {
+    if (utf8proc_category(code) == UTF8PROC_CATEGORY_MC) return 1;
+    return static_cast<size_t>(std::max(0, utf8proc_charwidth(code)));
+}
+
+bool is_printable_ascii(unsigned char c) { return c >= 0x20 && c < 0x7F; }
+
+// The line of a cell up to the next "\n", taken off `rest`.
+std::string_view next_line(std::string_view& rest) {
+    size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    return line;
+}
+
+// An empty text is one line.
+size_t line_count(std::string_view cell) { return 1 + static_cast<size_t>(std::count(cell.begin(), cell.end(), '\n')); }
+
+}  // namespace
+
 size_t display_width(std::string_view line) {
     size_t width = 0;
     const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(line.data());
     auto remaining = static_cast<utf8proc_ssize_t>(line.size());
     while (remaining > 0) {
+        if (is_printable_ascii(*p)) {
+            ++width;
+            ++p;
+            --remaining;
+            continue;
+        }
         utf8proc_int32_t code = 0;
         utf8proc_ssize_t length = utf8proc_iterate(p, remaining, &code);
         if (length <= 0) {
@@ -18,7 +48,7 @@ size_t display_width(std::string_view line) {
             ++width;
             length = 1;
         } else {
-            width += static_cast<size_t>(std::max(0, utf8proc_charwidth(code)));
+            width += char_width(code);
         }
         p += length;
         remaining -= length;
@@ -26,70 +56,59 @@ size_t display_width(std::string_view line) {
     return width;
 }
 
-namespace {
+Table::Table(std::span<const std::string_view> headers)
+    : headers_(headers), widths_(headers.size(), 0), rest_(headers.size()) {
+    measure_cells(headers_);
+}
 
-using CellLines = std::vector<std::string_view>;
+void Table::measure(std::span<const std::string> cells) { measure_cells(cells); }
 
-// An empty text is one empty line.
-CellLines split_lines(std::string_view cell) {
-    CellLines lines;
-    for (;;) {
-        size_t end = cell.find('\n');
-        lines.push_back(cell.substr(0, end));
-        if (end == std::string_view::npos) return lines;
-        cell.remove_prefix(end + 1);
+void Table::write_head(json::TextSink& out) {
+    write_rule(out);
+    write_cells(out, headers_);
+}
+
+void Table::write_row(json::TextSink& out, std::span<const std::string> cells) { write_cells(out, cells); }
+
+// Missing cells count as empty ones.
+template <class Cell>
+void Table::measure_cells(std::span<const Cell> cells) {
+    for (size_t c = 0; c < std::min(widths_.size(), cells.size()); ++c) {
+        std::string_view rest = cells[c];
+        do {
+            widths_[c] = std::max(widths_[c], display_width(next_line(rest)));
+        } while (!rest.empty());
     }
 }
 
-template <class Cells>
-std::vector<CellLines> split_row(const Cells& cells, size_t columns) {
-    std::vector<CellLines> row(columns, CellLines{""});
-    for (size_t c = 0; c < std::min(columns, cells.size()); ++c) row[c] = split_lines(cells[c]);
-    return row;
-}
-
-void append_row(std::string& out, const std::vector<CellLines>& row, const std::vector<size_t>& widths) {
-    size_t height = 0;
-    for (const auto& cell : row) height = std::max(height, cell.size());
+template <class Cell>
+void Table::write_cells(json::TextSink& out, std::span<const Cell> cells) {
+    const size_t columns = widths_.size();
+    size_t height = 1;
+    for (size_t c = 0; c < columns; ++c) {
+        rest_[c] = c < cells.size() ? std::string_view(cells[c]) : std::string_view{};
+        height = std::max(height, line_count(rest_[c]));
+    }
     for (size_t line = 0; line < height; ++line) {
-        out += "\n|";
-        for (size_t c = 0; c < row.size(); ++c) {
-            std::string_view text = line < row[c].size() ? row[c][line] : std::string_view{};
-            out += ' ';
-            out += text;
-            out.append(widths[c] - display_width(text) + 1, ' ');
-            out += '|';
+        out.append("\n|");
+        for (size_t c = 0; c < columns; ++c) {
+            std::string_view text = next_line(rest_[c]);
+            out.put(' ');
+            out.append(text);
+            out.append(widths_[c] - display_width(text) + 1, ' ');
+            out.put('|');
         }
     }
+    out.put('\n');
+    write_rule(out);
 }
 
-}  // namespace
-
-std::string render_table(std::span<const std::string_view> headers,
-                         const std::vector<std::vector<std::string>>& rows) {
-    const size_t columns = headers.size();
-    std::vector<std::vector<CellLines>> lines;
-    lines.reserve(rows.size() + 1);
-    lines.push_back(split_row(headers, columns));
-    for (const auto& row : rows) lines.push_back(split_row(row, columns));
-
-    std::vector<size_t> widths(columns, 0);
-    for (const auto& row : lines) {
-        for (size_t c = 0; c < columns; ++c) {
-            for (auto text : row[c]) widths[c] = std::max(widths[c], display_width(text));
-        }
+void Table::write_rule(json::TextSink& out) const {
+    out.put('+');
+    for (size_t width : widths_) {
+        out.append(width + 2, '-');
+        out.put('+');
     }
-
-    std::string rule = "+";
-    for (size_t width : widths) rule += std::string(width + 2, '-') + "+";
-
-    std::string out = rule;
-    for (const auto& row : lines) {
-        append_row(out, row, widths);
-        out += '\n';
-        out += rule;
-    }
-    return out;
 }
 
 }  // namespace nuvracli

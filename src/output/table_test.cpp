@@ -5,6 +5,18 @@
 namespace nuvracli {
 namespace {
 
+using Rows = std::vector<std::vector<std::string>>;
+
+// Both passes over the rows, as the printing does them.
+std::string render_table(std::span<const std::string_view> headers, const Rows& rows) {
+    Table table(headers);
+    for (const auto& row : rows) table.measure(row);
+    json::TextSink out;
+    table.write_head(out);
+    for (const auto& row : rows) table.write_row(out, row);
+    return out.take();
+}
+
 TEST(DisplayWidth, CountsWideCharactersTwiceAndZeroWidthNone) {
     struct Case {
         std::string text;
@@ -20,6 +32,10 @@ TEST(DisplayWidth, CountsWideCharactersTwiceAndZeroWidthNone) {
         {"\xf0\x9f\x98\x80", 2},                // an emoji
         {"a\xff\xfe" "b", 4},                   // invalid bytes count one each
         {"\xe4\xb8", 2},                        // a cut-off character, byte by byte
+        {"\xe0\xa4\xb9\xe0\xa4\xbf\xe0\xa4\x82\xe0\xa4\xa6\xe0\xa5\x80", 4},  // Hindi: two spacing vowel signs, one nasal sign
+        {"a\xe2\x83\x9d", 1},                    // an enclosing circle
+        {"a\xe2\x80\x8b" "b", 2},                // a zero-width space (a format character)
+        {"\t", 0},                                // a control character
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -29,7 +45,7 @@ TEST(DisplayWidth, CountsWideCharactersTwiceAndZeroWidthNone) {
 
 TEST(RenderTable, WidensColumnsAndSplitsLines) {
     const std::vector<std::string_view> headers = {"ID", "Name", "Note"};
-    const std::vector<std::vector<std::string>> rows = {
+    const Rows rows = {
         {"1", "\xe4\xb8\xad\xe6\x96\x87\xe5\x90\x8d\xe5\xad\x97", ""},
         {"22", "two\nlines", "x"},
     };
@@ -42,6 +58,19 @@ TEST(RenderTable, WidensColumnsAndSplitsLines) {
               "| 22 | two      | x    |\n"
               "|    | lines    |      |\n"
               "+----+----------+------+");
+}
+
+TEST(RenderTable, KeepsBordersInLineWithSpacingMarks) {
+    const std::vector<std::string_view> headers = {"Name"};
+    const Rows rows = {{"\xe0\xa4\xb9\xe0\xa4\xbf\xe0\xa4\x82\xe0\xa4\xa6\xe0\xa5\x80"}, {"Hindi"}};
+    EXPECT_EQ(render_table(headers, rows),
+              "+-------+\n"
+              "| Name  |\n"
+              "+-------+\n"
+              "| \xe0\xa4\xb9\xe0\xa4\xbf\xe0\xa4\x82\xe0\xa4\xa6\xe0\xa5\x80  |\n"
+              "+-------+\n"
+              "| Hindi |\n"
+              "+-------+");
 }
 
 TEST(RenderTable, WithoutRowsDrawsTheHeaderAlone) {

@@ -24,8 +24,25 @@ void check_position(const json::Error& e, std::string_view input) {
     require(e.line >= 1 && e.column <= input.size(), "an error lies within the input");
 }
 
+// Kept as text, a value is checked as a tree read checks it and is written as its tree is.
+void check_raw(std::string_view input, const json::Parse<json::Value>& value) {
+    json::Reader r(input);
+    auto raw = r.read_raw();
+    json::Parse<void> end = raw ? r.finish() : json::Parse<void>(std::unexpected(raw.error()));
+    require(end.has_value() == value.has_value(), "what reads as a tree reads as text");
+    if (!value) {
+        require(end.error().text() == value.error().text(), "both readings fail alike");
+        return;
+    }
+    require(json::to_compact(*raw) == json::to_compact(*value), "text and tree write alike");
+    json::Writer pretty(json::Writer::Style::Pretty);
+    pretty.raw(*raw);
+    require(pretty.text() == json::to_pretty(*value), "text and tree write alike, pretty");
+}
+
 void check_value(std::string_view input) {
     auto value = json::parse(input);
+    check_raw(input, value);
     json::Reader skipper(input);
     auto skipped = skipper.skip_value();
     if (!value) {

@@ -46,8 +46,8 @@ struct BoxLike {
     std::optional<int64_t> updated;
     std::optional<double> longitude;
     std::optional<float> latitude;
-    std::optional<json::Value> params;
-    std::vector<json::Value> values;
+    std::optional<json::RawValue> params;
+    json::RawList values;
     std::vector<BoxPart> parts;
     std::optional<BoxPart> owner;
 
