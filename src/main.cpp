@@ -15,6 +15,7 @@
 #include "cli/tree.h"
 #include "http/runtime.h"
 #include "output/print.h"
+#include "sys/allocator.h"
 #include "sys/standard_streams.h"
 
 namespace {
@@ -58,6 +59,7 @@ int run_command_line(std::span<const std::string_view> args) {
 
 int main(int argc, char** argv) {
     hold_closed_standard_streams();
+    keep_freed_memory_for_reuse();
     // A reader that goes away must turn into a failed write, never a killed process.
     std::signal(SIGPIPE, SIG_IGN);
     std::vector<std::string_view> args(argv, argv + argc);

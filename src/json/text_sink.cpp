@@ -1,6 +1,7 @@
 #include "json/text_sink.h"
 
 #include <algorithm>
+#include <array>
 
 #include "base/json_string.h"
 
@@ -8,7 +9,16 @@ namespace nuvracli::json {
 
 namespace {
 
-bool needs_escape(char c) { return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20; }
+// The bytes that JSON strings escape: the quote, the backslash and the control characters.
+constexpr auto kNeedsEscape = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 0x20; ++c) table[c] = true;
+    table['"'] = true;
+    table['\\'] = true;
+    return table;
+}();
+
+bool needs_escape(char c) { return kNeedsEscape[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 

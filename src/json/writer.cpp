@@ -1,6 +1,7 @@
 #include "json/writer.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <type_traits>
@@ -23,9 +24,19 @@ Writer::Writer(Style style) : style_(style), out_(own_) {}
 
 Writer::Writer(TextSink& out, Style style) : style_(style), out_(out) {}
 
+// A line break and the indentation of up to kIndentLevels levels, taken in one piece.
+constexpr size_t kIndentLevels = 64;
+constexpr auto kLineStart = [] {
+    std::array<char, 1 + 2 * kIndentLevels> text{};
+    text.fill(' ');
+    text[0] = '\n';
+    return text;
+}();
+
 void Writer::newline_indent() {
-    out_.put('\n');
-    out_.append(frames_.size() * 2, ' ');
+    const size_t levels = frames_.size();
+    out_.append(std::string_view(kLineStart.data(), 1 + 2 * std::min(levels, kIndentLevels)));
+    if (levels > kIndentLevels) out_.append((levels - kIndentLevels) * 2, ' ');
 }
 
 // Inside an array every value needs its separator; inside an object `key` has placed it already.
