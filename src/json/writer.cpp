@@ -11,6 +11,34 @@ namespace nuvracli::json {
 
 namespace {
 
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// A checked number text that the writer would write unchanged: an integer well inside 64 bits,
+// or a decimal without exponent whose significant digits (at most 15, which a double always
+// gives back as they are) end in a nonzero digit and whose size keeps it in fixed notation.
+bool is_written_number(std::string_view text) {
+    const bool negative = text.starts_with('-');
+    if (negative) text.remove_prefix(1);
+    const size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    if (whole.empty() || !std::all_of(whole.begin(), whole.end(), is_digit)) return false;
+    // "-0" is a double, written "-0.0".
+    if (point == std::string_view::npos) return whole.size() <= 18 && !(negative && whole == "0");
+    const std::string_view fraction = text.substr(point + 1);
+    if (fraction.empty() || !std::all_of(fraction.begin(), fraction.end(), is_digit) || fraction.back() == '0') {
+        return false;
+    }
+    if (whole != "0") return whole.size() + fraction.size() <= 15;
+    const size_t zeros = fraction.find_first_not_of('0');
+    return zeros < 5 && fraction.size() - zeros <= 15;
+}
+
+// A checked string text without escapes is its own written form.
+bool is_written_form(std::string_view text) {
+    if (text.front() == '"') return text.find('\\') == std::string_view::npos;
+    return is_written_number(text);
+}
+
 template <class Int>
 void append_integer(TextSink& out, Int n) {
     char buffer[24];
@@ -176,11 +204,8 @@ void Writer::copy_raw(Reader& r) {
             if (auto b = r.read_bool()) boolean(*b);
             return;
         case Kind::Number:
-            if (auto n = r.read_number()) number(*n);
-            return;
         case Kind::String:
-            if (auto s = r.read_string_view()) string(*s);
-            return;
+            return copy_raw_scalar(r);
         case Kind::Array: {
             if (!r.begin_array()) return;
             begin_array();
@@ -194,6 +219,24 @@ void Writer::copy_raw(Reader& r) {
             return;
         }
         case Kind::Object: return copy_raw_object(r);
+    }
+}
+
+// Most numbers and strings of an answer are already in the writer's form: those are copied as
+// they stand, and only the others are read and written again.
+void Writer::copy_raw_scalar(Reader& r) {
+    auto scalar = r.skip_raw();
+    if (!scalar) return;
+    if (is_written_form(scalar->text)) {
+        before_value();
+        out_.append(scalar->text);
+        return;
+    }
+    Reader again(scalar->text);
+    if (scalar->text.front() == '"') {
+        if (auto s = again.read_string_view()) string(*s);
+    } else if (auto n = again.read_number()) {
+        number(*n);
     }
 }
 

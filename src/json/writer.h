@@ -73,6 +73,7 @@ private:
     void newline_indent();
     void close(char bracket);
     void copy_raw(Reader& r);
+    void copy_raw_scalar(Reader& r);
     void copy_raw_object(Reader& r);
 
     Style style_;

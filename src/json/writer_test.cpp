@@ -79,6 +79,9 @@ TEST(WriterRaw, WritesTheTextAsTheTreeItReadsAs) {
         "-0", "-0.0", "0", "1E2", "1e+2", "12.50", "2.5e-3", "1e16", "1e-7", "5e-324", "1e-400",
         "18446744073709551615", "18446744073709551616", "-9223372036854775808", "-9223372036854775809",
         "123456789012345678901234567890",
+        "21.37", "-0.5", "0.1", "39.0", "100.25", "0.00001", "0.000012", "0.000001", "0.0001234",
+        "12345678901234.5", "123456789012345.5", "0.123456789012345", "0.30000000000000004",
+        "999999999999999999", "1000000000000000000", "-999999999999999999", "\"plain\"", "\"\"",
         "true", "false", "null", "[]", "{}",
         R"([{}, [], [[]], {"x": {}}, [{"y": []}]])",
         R"( [ 1 , { "b" : null , "a" : [ true ] } ] )",
@@ -102,6 +105,33 @@ TEST(WriterRaw, WritesTheTextAsTheTreeItReadsAs) {
             from_text.i64(1);
             for (Writer* w : {&from_tree, &from_text}) w->end_array();
             EXPECT_EQ(from_text.text(), from_tree.text());
+        }
+    }
+}
+
+// Numbers are copied as they stand when that is their written form: every digit count, point
+// place, leading zero run and sign must come out as the value read and written again.
+TEST(WriterRaw, NumbersComeOutInTheWrittenFormWhereverThePointStands) {
+    const std::string digits = "1234567890123456789";
+    for (size_t count = 1; count <= digits.size(); ++count) {
+        for (size_t point = 0; point <= count; ++point) {
+            for (std::string_view zeros : {"", "0", "0000", "00000"}) {
+                for (std::string_view sign : {"", "-"}) {
+                    std::string mantissa = digits.substr(0, count);
+                    std::string text = point == count ? mantissa : mantissa.substr(0, point) + "." + mantissa.substr(point);
+                    if (point == 0) text = "0." + std::string(zeros) + mantissa;
+                    else if (!zeros.empty()) continue;
+                    text = std::string(sign) + text;
+                    SCOPED_TRACE(text);
+                    auto tree = parse(text);
+                    ASSERT_TRUE(tree) << tree.error().text();
+                    Writer from_tree(Writer::Style::Compact);
+                    Writer from_text(Writer::Style::Compact);
+                    from_tree.value(*tree);
+                    from_text.raw(RawValue{text});
+                    EXPECT_EQ(from_text.text(), from_tree.text());
+                }
+            }
         }
     }
 }
