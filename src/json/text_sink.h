@@ -32,6 +32,8 @@ public:
     // `text` in the JSON string form of every writer (base/json_string.h).
     void append_json_string(std::string_view text);
 
+    void reserve(size_t size) { text_.reserve(size); }
+
     // What a plain sink holds.
     const std::string& text() const { return text_; }
     std::string take() { return std::move(text_); }

@@ -256,9 +256,13 @@ void Writer::copy_raw_object(Reader& r) {
     }
     (void)r.end_object();
     const auto begin = raw_members_.begin() + static_cast<std::ptrdiff_t>(base);
-    std::sort(begin, raw_members_.end(), [](const RawMember& a, const RawMember& b) {
+    const auto by_key_then_place = [](const RawMember& a, const RawMember& b) {
         return a.key != b.key ? a.key < b.key : a.place < b.place;
-    });
+    };
+    // Objects mostly come with their keys in order already.
+    if (!std::is_sorted(begin, raw_members_.end(), by_key_then_place)) {
+        std::sort(begin, raw_members_.end(), by_key_then_place);
+    }
     begin_object();
     for (size_t i = base; i < raw_members_.size(); ++i) {
         if (i + 1 < raw_members_.size() && raw_members_[i + 1].key == raw_members_[i].key) continue;

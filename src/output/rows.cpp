@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "api/box_models.h"
 #include "api/codes.h"
@@ -14,6 +15,15 @@ namespace nuvracli {
 namespace {
 
 // ---- Cells ----
+
+// A row's cells, moved into place (a braced list would copy every text once more).
+template <class... Texts>
+std::vector<std::string> row_of(Texts&&... texts) {
+    std::vector<std::string> row;
+    row.reserve(sizeof...(texts));
+    (row.emplace_back(std::forward<Texts>(texts)), ...);
+    return row;
+}
 
 constexpr std::string_view kAbsent = "-";
 
@@ -106,17 +116,20 @@ constexpr std::string_view kHistoryChannelHeaders[] = {"UID", "Name", "Addr", "D
 constexpr std::string_view kHistoryDataHeaders[] = {"Time", "Values"};
 constexpr std::string_view kBoxLocationHeaders[] = {"BoxID", "BoxNo", "Longitude", "Latitude", "Address"};
 
+// The text is about as long as the list it comes from.
 std::string joined_compact(json::RawList values) {
-    json::Writer w(json::Writer::Style::Compact);
+    json::TextSink text;
+    text.reserve(values.text.size());
+    json::Writer w(text, json::Writer::Style::Compact);
     w.raw_elements(values, ", ");
-    return w.take();
+    return text.take();
 }
 
 }  // namespace
 
 std::span<const std::string_view> BoxRow::headers() { return kBoxHeaders; }
 std::vector<std::string> BoxRow::cells(const BoxReg& box) {
-    return {int_cell(box.id),
+    return row_of(int_cell(box.id),
             text_cell(box.alias),
             text_cell(box.box_no),
             text_cell(box.group_name),
@@ -124,87 +137,87 @@ std::vector<std::string> BoxRow::cells(const BoxReg& box) {
             code_cell(box.conn_state, kConnStateTexts),
             code_cell(box.net, kNetTypeTexts),
             int_cell(box.alarm_count),
-            yes_no_cell(box.shared)};
+            yes_no_cell(box.shared));
 }
 
 std::span<const std::string_view> DmonItemRow::headers() { return kDmonItemHeaders; }
 std::vector<std::string> DmonItemRow::cells(const DmonItem& item) {
-    return {int_cell(item.id),
+    return row_of(int_cell(item.id),
             item.name,
             text_cell(item.grp_name),
             code_cell(item.data_type, kDataTypeTexts),
             code_cell(item.privilege, kPrivilegeTexts),
-            text_cell(item.unit)};
+            text_cell(item.unit));
 }
 
 std::span<const std::string_view> DmonValueRow::headers() { return kDmonValueHeaders; }
 std::vector<std::string> DmonValueRow::cells(const DmonValue& value) {
-    return {int_cell(value.id), text_cell(value.name), raw_cell(value.value),
-            code_cell(value.status, kValueStatusTexts)};
+    return row_of(int_cell(value.id), text_cell(value.name), raw_cell(value.value),
+            code_cell(value.status, kValueStatusTexts));
 }
 
 std::span<const std::string_view> DmonGroupRow::headers() { return kDmonGroupHeaders; }
-std::vector<std::string> DmonGroupRow::cells(const DmonGroup& group) { return {int_cell(group.id), group.name}; }
+std::vector<std::string> DmonGroupRow::cells(const DmonGroup& group) { return row_of(int_cell(group.id), group.name); }
 
 std::span<const std::string_view> AlarmItemRow::headers() { return kAlarmItemHeaders; }
 std::vector<std::string> AlarmItemRow::cells(const AlarmItem& item) {
-    return {int_cell(item.id),
+    return row_of(int_cell(item.id),
             int_cell(item.code),
             text_cell(item.name),
             text_cell(item.alarm_msg),
             text_cell(item.group ? item.group->name : std::nullopt),
             yes_no_cell(item.disabled),
             int_cell(item.delay_time),
-            text_cell(item.addr_desc)};
+            text_cell(item.addr_desc));
 }
 
 std::span<const std::string_view> AlarmHistoryRow::headers() { return kAlarmHistoryHeaders; }
 std::vector<std::string> AlarmHistoryRow::cells(const AlarmHistory& entry) {
-    return {text_cell(entry.rn), text_cell(entry.n), text_cell(entry.m), raw_cell(entry.v),
-            int_cell(entry.a),   int_cell(entry.t),  int_cell(entry.confirm_state)};
+    return row_of(text_cell(entry.rn), text_cell(entry.n), text_cell(entry.m), raw_cell(entry.v),
+            int_cell(entry.a),   int_cell(entry.t),  int_cell(entry.confirm_state));
 }
 
 std::span<const std::string_view> ContactRow::headers() { return kContactHeaders; }
 std::vector<std::string> ContactRow::cells(const Contact& contact) {
-    return {int_cell(contact.uid),         text_cell(contact.name),        text_cell(contact.email),
-            text_cell(contact.cellphone),  true_false_cell(contact.enabled), int_cell(contact.notice_type)};
+    return row_of(int_cell(contact.uid),         text_cell(contact.name),        text_cell(contact.email),
+            text_cell(contact.cellphone),  true_false_cell(contact.enabled), int_cell(contact.notice_type));
 }
 
 std::span<const std::string_view> DeviceRow::headers() { return kDeviceHeaders; }
 std::vector<std::string> DeviceRow::cells(const DeviceItem& device) {
-    return {int_cell(device.id), text_cell(device.alias), text_cell(device.driver_name), int_cell(device.station)};
+    return row_of(int_cell(device.id), text_cell(device.alias), text_cell(device.driver_name), int_cell(device.station));
 }
 
 std::span<const std::string_view> DriverRow::headers() { return kDriverHeaders; }
 std::vector<std::string> DriverRow::cells(const DriverSpec& driver) {
-    return {int_cell(driver.id), text_cell(driver.name), text_cell(driver.desc)};
+    return row_of(int_cell(driver.id), text_cell(driver.name), text_cell(driver.desc));
 }
 
 std::span<const std::string_view> BoxGroupRow::headers() { return kBoxGroupHeaders; }
 std::vector<std::string> BoxGroupRow::cells(const BoxGroup& group) {
-    return {int_cell(group.id), text_cell(group.name), text_cell(group.node), int_cell(group.pid)};
+    return row_of(int_cell(group.id), text_cell(group.name), text_cell(group.node), int_cell(group.pid));
 }
 
 std::span<const std::string_view> ControlGroupRow::headers() { return kControlGroupHeaders; }
 std::vector<std::string> ControlGroupRow::cells(const ControlGroup& group) {
-    return {int_cell(group.uid), text_cell(group.name), int_cell(group.type)};
+    return row_of(int_cell(group.uid), text_cell(group.name), int_cell(group.type));
 }
 
 std::span<const std::string_view> HistoryChannelRow::headers() { return kHistoryChannelHeaders; }
 std::vector<std::string> HistoryChannelRow::cells(const HistoryChannel& channel) {
-    return {int_cell(channel.uid),       text_cell(channel.name),     text_cell(channel.addr_desc),
-            text_cell(channel.dev_alias), int_cell(channel.data_type), text_cell(channel.reg_name)};
+    return row_of(int_cell(channel.uid),       text_cell(channel.name),     text_cell(channel.addr_desc),
+            text_cell(channel.dev_alias), int_cell(channel.data_type), text_cell(channel.reg_name));
 }
 
 std::span<const std::string_view> HistoryDataRow::headers() { return kHistoryDataHeaders; }
 std::vector<std::string> HistoryDataRow::cells(const HistoryRow& row) {
-    return {int_cell(row.t), joined_compact(row.c)};
+    return row_of(int_cell(row.t), joined_compact(row.c));
 }
 
 std::span<const std::string_view> BoxLocationRow::headers() { return kBoxLocationHeaders; }
 std::vector<std::string> BoxLocationRow::cells(const BoxLocation& location) {
-    return {int_cell(location.box_id), text_cell(location.box_no), format_optional_number(location.shown_longitude),
-            format_optional_number(location.shown_latitude), text_cell(location.shown_address)};
+    return row_of(int_cell(location.box_id), text_cell(location.box_no), format_optional_number(location.shown_longitude),
+            format_optional_number(location.shown_latitude), text_cell(location.shown_address));
 }
 
 // A value that is not finite has no number to show, like an absent one.

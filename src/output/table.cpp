@@ -1,6 +1,8 @@
 #include "output/table.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include <utf8proc.h>
 
@@ -17,6 +19,27 @@ size_t char_width(utf8proc_int32_t code) {
 
 bool is_printable_ascii(unsigned char c) { return c >= 0x20 && c < 0x7F; }
 
+// True when all eight bytes of `word` are printable ASCII (0x20 to 0x7E), one column each.
+bool all_printable_ascii(uint64_t word) {
+    constexpr uint64_t kOnes = 0x0101010101010101;
+    constexpr uint64_t kHighs = 0x8080808080808080;
+    const uint64_t below_space = (word - 0x20 * kOnes) & ~word;  // a high bit where a byte is < 0x20
+    const uint64_t delete_or_above = word | (word + kOnes);       // a high bit where a byte is >= 0x7F
+    return ((below_space | delete_or_above) & kHighs) == 0;
+}
+
+// The bytes at the start of `line` that are printable ASCII, counted eight at a time.
+size_t printable_ascii_prefix(std::string_view line) {
+    size_t count = 0;
+    while (line.size() - count >= sizeof(uint64_t)) {
+        uint64_t word = 0;
+        std::memcpy(&word, line.data() + count, sizeof word);
+        if (!all_printable_ascii(word)) break;
+        count += sizeof word;
+    }
+    return count;
+}
+
 // The line of a cell up to the next "\n", taken off `rest`.
 std::string_view next_line(std::string_view& rest) {
     size_t end = rest.find('\n');
@@ -31,9 +54,9 @@ size_t line_count(std::string_view cell) { return 1 + static_cast<size_t>(std::c
 }  // namespace
 
 size_t display_width(std::string_view line) {
-    size_t width = 0;
-    const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(line.data());
-    auto remaining = static_cast<utf8proc_ssize_t>(line.size());
+    size_t width = printable_ascii_prefix(line);
+    const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(line.data()) + width;
+    auto remaining = static_cast<utf8proc_ssize_t>(line.size() - width);
     while (remaining > 0) {
         if (is_printable_ascii(*p)) {
             ++width;

@@ -43,6 +43,19 @@ TEST(DisplayWidth, CountsWideCharactersTwiceAndZeroWidthNone) {
     }
 }
 
+// Long runs of plain ASCII are counted a word at a time: any other character, at any place in or
+// after such a run, must still count as it does alone.
+TEST(DisplayWidth, CountsOtherCharactersAnywhereInALongAsciiRun) {
+    const std::string ascii = "The quick brown fox jumps over";
+    for (std::string special : {"\t", "\x7f", "\x1f", "~", " ", "\xe4\xb8\xad", "\xff", "\xe0\xa4\xbf", "\xcc\x81"}) {
+        for (size_t at = 0; at <= ascii.size(); ++at) {
+            const std::string text = ascii.substr(0, at) + special + ascii.substr(at);
+            SCOPED_TRACE(testing::Message() << "at " << at << ": " << text);
+            EXPECT_EQ(display_width(text), ascii.size() + display_width(special));
+        }
+    }
+}
+
 TEST(RenderTable, WidensColumnsAndSplitsLines) {
     const std::vector<std::string_view> headers = {"ID", "Name", "Note"};
     const Rows rows = {
