@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <type_traits>
 #include <variant>
 
@@ -37,6 +38,78 @@ bool is_written_number(std::string_view text) {
 bool is_written_form(std::string_view text) {
     if (text.front() == '"') return text.find('\\') == std::string_view::npos;
     return is_written_number(text);
+}
+
+// True when a checked array text is already what the compact writer would make of it: no white
+// space, no escapes, numbers as written, the keys of every object strictly ascending. Deep texts
+// are left to the general path.
+bool is_written_form_list(std::string_view list) {
+    constexpr size_t kMaxDepth = 16;
+    std::array<bool, kMaxDepth> in_object{};
+    std::array<std::optional<std::string_view>, kMaxDepth> last_key{};
+    size_t depth = 0;  // inside the list itself
+    bool expect_key = false;
+    for (size_t i = 1; i + 1 < list.size();) {
+        const char c = list[i];
+        if (c == '"') {
+            const size_t end = list.find('"', i + 1);
+            const std::string_view content = list.substr(i + 1, end - i - 1);
+            if (content.find('\\') != std::string_view::npos) return false;
+            if (expect_key) {
+                std::optional<std::string_view>& last = last_key[depth - 1];
+                if (last && !(*last < content)) return false;
+                last = content;
+                expect_key = false;
+            }
+            i = end + 1;
+        } else if (c == '{' || c == '[') {
+            if (depth == kMaxDepth) return false;
+            in_object[depth] = c == '{';
+            last_key[depth].reset();
+            ++depth;
+            expect_key = c == '{';
+            ++i;
+        } else if (c == '}' || c == ']') {
+            --depth;
+            expect_key = false;
+            ++i;
+        } else if (c == ',') {
+            expect_key = depth > 0 && in_object[depth - 1];
+            ++i;
+        } else if (c == ':') {
+            ++i;
+        } else if (c == 't' || c == 'f' || c == 'n') {
+            i = list.find_first_of(",]}", i);
+        } else if (c == '-' || is_digit(c)) {
+            const size_t end = list.find_first_not_of("0123456789+-.eE", i);
+            if (!is_written_number(list.substr(i, end - i))) return false;
+            i = end;
+        } else {
+            return false;  // white space
+        }
+    }
+    return true;
+}
+
+// The elements of such a list as they stand, `separator` in place of the commas between them.
+void append_written_elements(TextSink& out, std::string_view list, std::string_view separator) {
+    size_t depth = 0;
+    size_t start = 1;
+    for (size_t i = 1; i + 1 < list.size(); ++i) {
+        const char c = list[i];
+        if (c == '"') {
+            i = list.find('"', i + 1);
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        } else if (c == ',' && depth == 0) {
+            out.append(list.substr(start, i - start));
+            out.append(separator);
+            start = i + 1;
+        }
+    }
+    out.append(list.substr(start, list.size() - 1 - start));
 }
 
 template <class Int>
@@ -182,6 +255,9 @@ void Writer::raw(RawValue v) {
 }
 
 void Writer::raw_elements(RawList list, std::string_view separator) {
+    if (style_ == Style::Compact && frames_.empty() && is_written_form_list(list.text)) {
+        return append_written_elements(out_, list.text, separator);
+    }
     Reader r(list.text);
     if (!r.begin_array()) return;
     for (bool first = true;;) {

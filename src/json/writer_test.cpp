@@ -136,6 +136,32 @@ TEST(WriterRaw, NumbersComeOutInTheWrittenFormWhereverThePointStands) {
     }
 }
 
+// A list already in the compact written form is copied as it stands; any other is written
+// element by element. Both must give what the elements' trees give.
+TEST(WriterRaw, ElementsComeOutAsTheirTreesWhetherCopiedOrWritten) {
+    const std::vector<std::string> lists = {
+        "[]", "[1]", "[1,2]", R"([21.37,-433,"run",null,false,{"q":0,"unit":"kPa"}])",
+        R"([[1,2],{"a":[3,{"b":4}]},"x,y","[{"])", R"([{"a":{},"b":[]},{}])", R"([{"a":true,"b":null}])",
+        R"([{"b":1,"a":2}])", R"([{"a":1,"a":2}])", R"([{"a":{"d":1,"c":2}}])", R"([{"a":1,"ab":2}])",
+        R"([{"ab":1,"a":2}])", R"([{"":1,"a":2}])", "[{\"\xc3\xa9\":1,\"z\":2}]", R"([1, 2])", "[ 1]",
+        R"(["a\nb"])", R"(["\u0041"])", "[-0]", "[1E2]", "[0.000001]", "[39.0]", "[1.50]",
+        "[18446744073709551616]", "[" + std::string(20, '[') + std::string(20, ']') + "]",
+    };
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list);
+        auto tree = parse(list);
+        ASSERT_TRUE(tree) << tree.error().text();
+        std::string expected;
+        for (const auto& element : tree->as<Array>()) {
+            if (!expected.empty()) expected += ", ";
+            expected += to_compact(element);
+        }
+        Writer w(Writer::Style::Compact);
+        w.raw_elements(RawList{list}, ", ");
+        EXPECT_EQ(w.text(), expected);
+    }
+}
+
 TEST(WriterRaw, WritesTheElementsOfAListApart) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {R"([1, {"b": [2, 3], "a": -0}, "x,y", []])", R"(1, {"a":-0.0,"b":[2,3]}, "x,y", [])"},
