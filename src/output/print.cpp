@@ -13,11 +13,7 @@ Status print_status(std::string_view message, bool text_mode) {
 
 // Both modes print the same text.
 Status print_json(json::RawValue value, bool /*text_mode*/) {
-    StandardOutput& out = standard_output();
-    json::Writer w(out, json::Writer::Style::Pretty);
-    w.raw(value);
-    out.put('\n');
-    return out.flush();
+    return print_pretty_json([&](json::Writer& w) { w.raw(value); });
 }
 
 }  // namespace nuvracli

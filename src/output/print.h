@@ -18,25 +18,27 @@ Status print_status(std::string_view message, bool text_mode);
 // A free-form value as pretty JSON and a newline; the same in both modes.
 Status print_json(json::RawValue value, bool text_mode);
 
+// Pretty JSON made by `write` on a writer, then a newline; the same in both modes.
+template <class Write>
+Status print_pretty_json(Write write) {
+    StandardOutput& out = standard_output();
+    json::Writer w(out, json::Writer::Style::Pretty);
+    write(w);
+    out.put('\n');
+    return out.flush();
+}
+
 // A single record as pretty JSON and a newline; the same in both modes.
 template <class Record>
 Status print_record(const Record& record) {
-    StandardOutput& out = standard_output();
-    json::Writer w(out, json::Writer::Style::Pretty);
-    record.serialize(w);
-    out.put('\n');
-    return out.flush();
+    return print_pretty_json([&](json::Writer& w) { record.serialize(w); });
 }
 
 // Records (or pointers to records) as one pretty JSON array and a newline, in either mode: for the
 // answers whose JSON form differs from their table, or that have no table.
 template <class Records>
 Status print_records_json(const Records& records) {
-    StandardOutput& out = standard_output();
-    json::Writer w(out, json::Writer::Style::Pretty);
-    json::write_list(w, records);
-    out.put('\n');
-    return out.flush();
+    return print_pretty_json([&](json::Writer& w) { json::write_list(w, records); });
 }
 
 // The table of records (or pointers to records) without a newline after it. A row type has
