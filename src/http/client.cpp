@@ -1,7 +1,5 @@
 #include "http/client.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -17,6 +15,7 @@
 #include "http/redirect.h"
 #include "http/runtime.h"
 #include "http/url.h"
+#include "sys/allocator.h"
 
 namespace nuvracli::http {
 
@@ -28,6 +27,10 @@ using Clock = std::chrono::steady_clock;
 // still arrives whole, the buffer growing only as its bytes really come. Reserved pages that
 // no byte reaches are never touched, so a lying length costs address space, not memory.
 constexpr size_t kMaxBodyReservation = size_t{256} << 20;
+// From this size on, an answer's body and records are worth huge pages. They take up to about
+// three times the body together.
+constexpr size_t kLargeBody = size_t{4} << 20;
+constexpr size_t kHeapPerBodyByte = 3;
 
 // The cause of a sending failure when the connection closed inside the status line or the
 // header block, which curl does not always count as a failure of its own.
@@ -59,27 +62,18 @@ int parse_status(std::string_view status_line) {
     return status;
 }
 
-// A large body is written once, front to back: in huge pages it takes a page fault per 2 MiB
-// rather than per 4 KiB. Only a hint; where the system has no such pages nothing changes.
-void ask_for_huge_pages(char* buffer, size_t size) {
-    constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
-    const auto begin = (reinterpret_cast<uintptr_t>(buffer) + kHugePage - 1) & ~(kHugePage - 1);
-    const auto end = (reinterpret_cast<uintptr_t>(buffer) + size) & ~(kHugePage - 1);
-    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-}
-
 // One buffer for the whole body, sized from the Content-Length when there is one.
 void reserve_body(Response& response) {
     auto length = response.header("Content-Length");
     size_t bytes = 0;
     if (!length || std::from_chars(length->data(), length->data() + length->size(), bytes).ec != std::errc{}) return;
+    const size_t reserved = std::min(bytes, kMaxBodyReservation);
+    if (reserved >= kLargeBody) prepare_heap_for(reserved * kHeapPerBodyByte);
     try {
-        response.body.reserve(std::min(bytes, kMaxBodyReservation));
+        response.body.reserve(reserved);
     } catch (const std::bad_alloc&) {
         // Without the reservation the body still arrives, growing as it comes.
-        return;
     }
-    ask_for_huge_pages(response.body.data(), response.body.capacity());
 }
 
 // The final header block has ended: either the exchange is over for the caller, or its body
