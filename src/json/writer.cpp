@@ -4,7 +4,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <optional>
 #include <type_traits>
 #include <variant>
 
@@ -13,10 +12,12 @@ namespace nuvracli::json {
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_number_char(char c) { return is_digit(c) || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E'; }
 
 // A checked number text that the writer would write unchanged: an integer well inside 64 bits,
 // or a decimal without exponent whose significant digits (at most 15, which a double always
-// gives back as they are) end in a nonzero digit and whose size keeps it in fixed notation.
+// gives back as they are) end in a nonzero digit, or in the ".0" of a whole one, and whose size
+// keeps it in fixed notation.
 bool is_written_number(std::string_view text) {
     const bool negative = text.starts_with('-');
     if (negative) text.remove_prefix(1);
@@ -26,6 +27,8 @@ bool is_written_number(std::string_view text) {
     // "-0" is a double, written "-0.0".
     if (point == std::string_view::npos) return whole.size() <= 18 && !(negative && whole == "0");
     const std::string_view fraction = text.substr(point + 1);
+    // A whole double keeps its ".0".
+    if (fraction == "0") return whole.size() <= 15;
     if (fraction.empty() || !std::all_of(fraction.begin(), fraction.end(), is_digit) || fraction.back() == '0') {
         return false;
     }
@@ -44,28 +47,37 @@ bool is_written_form(std::string_view text) {
 // space, no escapes, numbers as written, the keys of every object strictly ascending. Deep texts
 // are left to the general path.
 bool is_written_form_list(std::string_view list) {
-    constexpr size_t kMaxDepth = 16;
-    std::array<bool, kMaxDepth> in_object{};
-    std::array<std::optional<std::string_view>, kMaxDepth> last_key{};
+    constexpr size_t kMaxDepth = 8;
+    // Each level is set when it is entered.
+    struct Level {
+        bool in_object;
+        bool has_key;
+        std::string_view last_key;
+    };
+    Level levels[kMaxDepth];
     size_t depth = 0;  // inside the list itself
     bool expect_key = false;
     for (size_t i = 1; i + 1 < list.size();) {
         const char c = list[i];
         if (c == '"') {
-            const size_t end = list.find('"', i + 1);
+            // Without escapes the first quote ends the string.
+            size_t end = i + 1;
+            for (; list[end] != '"'; ++end) {
+                if (list[end] == '\\') return false;
+            }
             const std::string_view content = list.substr(i + 1, end - i - 1);
-            if (content.find('\\') != std::string_view::npos) return false;
             if (expect_key) {
-                std::optional<std::string_view>& last = last_key[depth - 1];
-                if (last && !(*last < content)) return false;
-                last = content;
+                Level& level = levels[depth - 1];
+                if (level.has_key && !(level.last_key < content)) return false;
+                level.has_key = true;
+                level.last_key = content;
                 expect_key = false;
             }
             i = end + 1;
         } else if (c == '{' || c == '[') {
             if (depth == kMaxDepth) return false;
-            in_object[depth] = c == '{';
-            last_key[depth].reset();
+            levels[depth].in_object = c == '{';
+            levels[depth].has_key = false;
             ++depth;
             expect_key = c == '{';
             ++i;
@@ -74,14 +86,17 @@ bool is_written_form_list(std::string_view list) {
             expect_key = false;
             ++i;
         } else if (c == ',') {
-            expect_key = depth > 0 && in_object[depth - 1];
+            expect_key = depth > 0 && levels[depth - 1].in_object;
             ++i;
         } else if (c == ':') {
             ++i;
-        } else if (c == 't' || c == 'f' || c == 'n') {
-            i = list.find_first_of(",]}", i);
+        } else if (c == 't' || c == 'n') {  // true, null
+            i += 4;
+        } else if (c == 'f') {  // false
+            i += 5;
         } else if (c == '-' || is_digit(c)) {
-            const size_t end = list.find_first_not_of("0123456789+-.eE", i);
+            size_t end = i + 1;
+            while (is_number_char(list[end])) ++end;
             if (!is_written_number(list.substr(i, end - i))) return false;
             i = end;
         } else {
