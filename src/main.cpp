@@ -1,7 +1,10 @@
 // Process entry: match the command line, run the command (the first request starts the
-// runtime), set the exit status, stop the runtime if it was started.
+// runtime), stop the runtime after a command that succeeded, end with the exit status.
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -55,6 +58,18 @@ int run_command_line(std::span<const std::string_view> args) {
     return 0;
 }
 
+// A finished run leaves its memory to the kernel: the libraries' exit handlers (OpenSSL freeing
+// its tables, the finalisers of the libraries behind libcurl) would only add a millisecond to
+// every request. The sanitizers keep the normal exit, where they check for leaks.
+[[noreturn]] void end_process(int status) {
+    std::fflush(nullptr);
+#ifdef __SANITIZE_ADDRESS__
+    std::exit(status);
+#else
+    _exit(status);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,7 +78,8 @@ int main(int argc, char** argv) {
     // A reader that goes away must turn into a failed write, never a killed process.
     std::signal(SIGPIPE, SIG_IGN);
     std::vector<std::string_view> args(argv, argv + argc);
-    int status = run_command_line(args);
-    http::stop_runtime();
-    return status;
+    const int status = run_command_line(args);
+    // A failed command ends at once, its runtime left running.
+    if (status == 0) http::stop_runtime();
+    end_process(status);
 }
