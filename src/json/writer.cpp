@@ -7,6 +7,8 @@
 #include <type_traits>
 #include <variant>
 
+#include "base/json_string.h"
+
 namespace nuvracli::json {
 
 namespace {
@@ -186,10 +188,31 @@ void Writer::begin_array() {
 void Writer::end_array() { close(']'); }
 
 void Writer::key(std::string_view name) {
-    if (frames_.back().count++ > 0) out_.put(',');
-    if (style_ == Style::Pretty) newline_indent();
+    const bool after_member = frames_.back().count++ > 0;
+    const bool pretty = style_ == Style::Pretty;
+    const size_t indent = pretty ? 2 * frames_.size() : 0;
+    // A record's member names are short and plain: the whole lead-in goes out in one piece.
+    constexpr size_t kShortName = 64;
+    constexpr size_t kShortIndent = 32;
+    if (name.size() <= kShortName && indent <= kShortIndent && is_plain_string(name)) {
+        char text[1 + 1 + kShortIndent + kShortName + 4];
+        char* end = text;
+        if (after_member) *end++ = ',';
+        if (pretty) {
+            *end++ = '\n';
+            end = std::fill_n(end, indent, ' ');
+        }
+        *end++ = '"';
+        end = std::copy(name.begin(), name.end(), end);
+        *end++ = '"';
+        *end++ = ':';
+        if (pretty) *end++ = ' ';
+        return out_.append(std::string_view(text, static_cast<size_t>(end - text)));
+    }
+    if (after_member) out_.put(',');
+    if (pretty) newline_indent();
     out_.append_json_string(name);
-    out_.append(style_ == Style::Pretty ? ": " : ":");
+    out_.append(pretty ? ": " : ":");
 }
 
 void Writer::null() {

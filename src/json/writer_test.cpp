@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -221,6 +222,49 @@ TEST(WriterPretty, WritesMembersAndElementsThroughTheStreamingCalls) {
               "  },\n"
               "  -3\n"
               "]");
+}
+
+// Member names of every length and depth, plain or escaped, in both styles: each object holds
+// a first member and a second one, nested `depth` deep.
+TEST(WriterKeys, NamesComeOutQuotedAndIndentedAtEveryDepthAndLength) {
+    struct Name {
+        std::string text;
+        std::string quoted;
+    };
+    const std::vector<Name> names = {
+        {"a", R"("a")"},
+        {std::string(64, 'k'), "\"" + std::string(64, 'k') + "\""},
+        {std::string(65, 'k'), "\"" + std::string(65, 'k') + "\""},
+        {"q\"x\n", R"("q\"x\n")"},
+        {"\xc3\xa9", "\"\xc3\xa9\""},
+        {"", R"("")"},
+    };
+    for (const auto& name : names) {
+        for (size_t depth : {1, 15, 16, 17, 70}) {
+            for (auto style : {Writer::Style::Compact, Writer::Style::Pretty}) {
+                SCOPED_TRACE(name.text + " at depth " + std::to_string(depth));
+                const bool pretty = style == Writer::Style::Pretty;
+                auto line = [&](size_t level) { return pretty ? "\n" + std::string(2 * level, ' ') : std::string(); };
+                const std::string colon = pretty ? ": " : ":";
+                Writer w(style);
+                std::string expected;
+                for (size_t level = 1; level <= depth; ++level) {
+                    w.begin_object();
+                    w.key("first");
+                    w.i64(1);
+                    w.key(name.text);
+                    expected += "{" + line(level) + "\"first\"" + colon + "1," + line(level) + name.quoted + colon;
+                }
+                w.null();
+                expected += "null";
+                for (size_t level = depth; level >= 1; --level) {
+                    w.end_object();
+                    expected += line(level - 1) + "}";
+                }
+                EXPECT_EQ(w.text(), expected);
+            }
+        }
+    }
 }
 
 TEST(WriterFloats, NonFiniteIsNullAndF32KeepsItsOwnDigits) {
