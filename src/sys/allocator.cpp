@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -15,6 +16,8 @@ namespace {
 // much beyond each request, so that growing it takes few system calls.
 constexpr int kTrimThreshold = 512 << 20;
 constexpr int kTopPad = 64 << 20;
+// A larger block, with the top pad, would be trimmed off again as soon as it is freed.
+constexpr size_t kLargestPreparation = kTrimThreshold / 2;
 
 constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
 
@@ -38,7 +41,7 @@ void keep_freed_memory_for_reuse() {
 void prepare_heap_for(size_t bytes) {
     // Allocated at the start of the heap's free top, which grows to hold it (and the top pad
     // beyond); freed again, the block stays part of that top for what comes next.
-    void* block = std::malloc(bytes);
+    void* block = std::malloc(std::min(bytes, kLargestPreparation));
     if (block == nullptr) return;
     const auto* heap_end = static_cast<const char*>(sbrk(0));
     const auto* from = static_cast<const char*>(block);
