@@ -12,9 +12,9 @@ namespace nuvracli {
 void keep_freed_memory_for_reuse();
 
 // A large answer's body and then its records are allocated at the top of the heap: grows the
-// heap's free top by `bytes` (256 MiB at most) now and asks for huge pages on all of it, so that filling it takes
-// a page fault per 2 MiB rather than per 4 KiB. Only a hint; where the system has no such pages
-// nothing changes, and pages never touched cost nothing either way.
+// heap's free top by `bytes` (256 MiB at most) now and asks for huge pages on all of it, so that
+// filling it takes a page fault per 2 MiB rather than per 4 KiB. Only a hint; where the system
+// has no such pages nothing changes, and pages never touched cost nothing either way.
 void prepare_heap_for(size_t bytes);
 
 }  // namespace nuvracli
