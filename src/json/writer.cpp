@@ -194,14 +194,12 @@ void Writer::key(std::string_view name) {
     // A record's member names are short and plain: the whole lead-in goes out in one piece.
     constexpr size_t kShortName = 64;
     constexpr size_t kShortIndent = 32;
+    static_assert(kShortIndent <= 2 * kIndentLevels, "the indentation comes from kLineStart");
     if (name.size() <= kShortName && indent <= kShortIndent && is_plain_string(name)) {
         char text[1 + 1 + kShortIndent + kShortName + 4];
         char* end = text;
         if (after_member) *end++ = ',';
-        if (pretty) {
-            *end++ = '\n';
-            end = std::fill_n(end, indent, ' ');
-        }
+        if (pretty) end = std::copy_n(kLineStart.data(), 1 + indent, end);
         *end++ = '"';
         end = std::copy(name.begin(), name.end(), end);
         *end++ = '"';
