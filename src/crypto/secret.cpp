@@ -1,20 +1,13 @@
 #include "crypto/secret.h"
 
-// OpenSSL 3's EVP interface builds its whole provider method store on the first cipher fetch
-// (millions of instructions: most of what a small command costs us). The AES block cipher and the
-// GCM mode beneath it give the same AES-256-GCM without that, so this file uses them directly,
-// and the nonces come from the kernel. These few functions are all the program takes from
-// libcrypto, which lets the program carry them itself instead of loading the whole library.
-#define OPENSSL_SUPPRESS_DEPRECATED
-#include <openssl/aes.h>
-#include <openssl/crypto.h>
-#include <openssl/modes.h>
+#include <nettle/gcm.h>
+#include <nettle/memops.h>
+#include <string.h>
 #include <sys/random.h>
 
 #include <array>
 #include <cerrno>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -28,9 +21,11 @@ namespace nuvracli {
 namespace {
 
 constexpr std::string_view kPrefix = "ENC:";
-constexpr std::size_t kKeySize = 32;
+constexpr std::size_t kKeySize = AES256_KEY_SIZE;
 constexpr std::size_t kNonceSize = 12;
-constexpr std::size_t kTagSize = 16;
+constexpr std::size_t kTagSize = GCM_DIGEST_SIZE;
+// GCM's limit on one plain text (2^39 - 256 bits); Nettle leaves checking it to the caller.
+constexpr std::uint64_t kLongestPlainText = (std::uint64_t{1} << 36) - 32;
 
 // The cipher's own short error texts: they say nothing about the value.
 constexpr std::string_view kKeyError = "invalid key";
@@ -43,7 +38,7 @@ public:
     explicit SecretBytes(std::size_t size) : bytes_(size) {}
     SecretBytes(const SecretBytes&) = delete;
     SecretBytes& operator=(const SecretBytes&) = delete;
-    ~SecretBytes() { OPENSSL_cleanse(bytes_.data(), bytes_.size()); }
+    ~SecretBytes() { explicit_bzero(bytes_.data(), bytes_.size()); }
 
     std::uint8_t* data() { return bytes_.data(); }
     std::size_t size() const { return bytes_.size(); }
@@ -72,42 +67,42 @@ std::optional<std::array<std::uint8_t, kKeySize>> build_key() {
     return key;
 }
 
-// AES-256-GCM under the build's key; the nonce is set per value. The mode keeps a pointer to the
-// key schedule, so both live in this one object, which never moves.
+// AES-256-GCM under the build's key; the nonce is set per value.
 class Gcm {
 public:
-    static Result<std::unique_ptr<Gcm>> create() {
+    static Result<Gcm> create() {
         auto key = build_key();
-        auto gcm = std::make_unique<Gcm>();
-        bool keyed = key && AES_set_encrypt_key(key->data(), 8 * kKeySize, &gcm->schedule_) == 0;
-        if (key) OPENSSL_cleanse(key->data(), key->size());
-        if (keyed) gcm->mode_ = CRYPTO_gcm128_new(&gcm->schedule_, reinterpret_cast<block128_f>(AES_encrypt));
-        if (!keyed || gcm->mode_ == nullptr) return fail(fmt::format("Failed to create cipher: {}", kKeyError));
+        if (!key) return fail(fmt::format("Failed to create cipher: {}", kKeyError));
+        Gcm gcm;
+        gcm_aes256_set_key(&gcm.context_, key->data());
+        explicit_bzero(key->data(), key->size());
         return gcm;
     }
 
-    Gcm() = default;
     Gcm(const Gcm&) = delete;
     Gcm& operator=(const Gcm&) = delete;
-    ~Gcm() {
-        if (mode_ != nullptr) CRYPTO_gcm128_release(mode_);
-        OPENSSL_cleanse(&schedule_, sizeof schedule_);
-    }
+    Gcm(Gcm&& other) noexcept : context_(other.context_) { explicit_bzero(&other.context_, sizeof other.context_); }
+    ~Gcm() { explicit_bzero(&context_, sizeof context_); }
 
-    void set_nonce(const std::uint8_t* nonce) { CRYPTO_gcm128_setiv(mode_, nonce, kNonceSize); }
-    bool encrypt(const std::uint8_t* in, std::uint8_t* out, std::size_t size) {
-        return CRYPTO_gcm128_encrypt(mode_, in, out, size) == 0;
+    void set_nonce(const std::uint8_t* nonce) { gcm_aes256_set_iv(&context_, kNonceSize, nonce); }
+    void encrypt(const std::uint8_t* in, std::uint8_t* out, std::size_t size) {
+        gcm_aes256_encrypt(&context_, size, out, in);
     }
-    bool decrypt(const std::uint8_t* in, std::uint8_t* out, std::size_t size) {
-        return CRYPTO_gcm128_decrypt(mode_, in, out, size) == 0;
+    void decrypt(const std::uint8_t* in, std::uint8_t* out, std::size_t size) {
+        gcm_aes256_decrypt(&context_, size, out, in);
     }
-    void write_tag(std::uint8_t* tag) { CRYPTO_gcm128_tag(mode_, tag, kTagSize); }
+    void write_tag(std::uint8_t* tag) { gcm_aes256_digest(&context_, kTagSize, tag); }
     // Compares in constant time.
-    bool tag_matches(const std::uint8_t* tag) { return CRYPTO_gcm128_finish(mode_, tag, kTagSize) == 0; }
+    bool tag_matches(const std::uint8_t* tag) {
+        std::array<std::uint8_t, kTagSize> expected{};
+        write_tag(expected.data());
+        return memeql_sec(expected.data(), tag, kTagSize) != 0;
+    }
 
 private:
-    AES_KEY schedule_{};
-    GCM128_CONTEXT* mode_ = nullptr;
+    Gcm() = default;
+
+    gcm_aes256_ctx context_{};
 };
 
 std::unexpected<CliError> encryption_failed(std::string_view reason) {
@@ -130,16 +125,14 @@ bool fill_random(std::uint8_t* bytes, std::size_t size) {
 
 // nonce | ciphertext | tag for `plain`, sealed with a fresh random nonce.
 Result<std::vector<std::uint8_t>> seal(Gcm& gcm, std::string_view plain) {
+    if (plain.size() > kLongestPlainText) return encryption_failed(kAeadError);
     std::vector<std::uint8_t> sealed(kNonceSize + plain.size() + kTagSize);
     std::uint8_t* nonce = sealed.data();
     std::uint8_t* body = nonce + kNonceSize;
     std::uint8_t* tag = body + plain.size();
     if (!fill_random(nonce, kNonceSize)) return encryption_failed(kRandomError);
     gcm.set_nonce(nonce);
-    // GCM refuses texts beyond its length limit rather than cutting them.
-    if (!gcm.encrypt(reinterpret_cast<const std::uint8_t*>(plain.data()), body, plain.size())) {
-        return encryption_failed(kAeadError);
-    }
+    gcm.encrypt(reinterpret_cast<const std::uint8_t*>(plain.data()), body, plain.size());
     gcm.write_tag(tag);
     return sealed;
 }
@@ -150,7 +143,8 @@ Status open_sealed(Gcm& gcm, std::span<std::uint8_t> sealed, SecretBytes& plain)
     std::uint8_t* body = nonce + kNonceSize;
     std::uint8_t* tag = body + plain.size();
     gcm.set_nonce(nonce);
-    if (!gcm.decrypt(body, plain.data(), plain.size()) || !gcm.tag_matches(tag)) return decryption_failed();
+    gcm.decrypt(body, plain.data(), plain.size());
+    if (!gcm.tag_matches(tag)) return decryption_failed();
     return {};
 }
 
@@ -160,7 +154,7 @@ Result<std::string> encrypt_value(std::string_view plain) {
     if (plain.empty()) return std::string();
     auto gcm = Gcm::create();
     if (!gcm) return std::unexpected(std::move(gcm.error()));
-    auto sealed = seal(**gcm, plain);
+    auto sealed = seal(*gcm, plain);
     if (!sealed) return std::unexpected(std::move(sealed.error()));
     return std::string(kPrefix) + base64_encode(*sealed);
 }
@@ -175,7 +169,7 @@ Result<std::string> decrypt_value(std::string_view stored) {
     if (sealed->size() < kNonceSize + kTagSize) return decryption_failed();
 
     SecretBytes plain(sealed->size() - kNonceSize - kTagSize);
-    if (auto opened = open_sealed(**gcm, *sealed, plain); !opened) return std::unexpected(std::move(opened.error()));
+    if (auto opened = open_sealed(*gcm, *sealed, plain); !opened) return std::unexpected(std::move(opened.error()));
     if (auto error = utf8_error(plain.text())) return fail("Decrypted data is not valid UTF-8", {*error});
     return std::string(plain.text());
 }
