@@ -1,10 +1,8 @@
 // Process entry: match the command line, run the command (the first request starts the
 // runtime), stop the runtime after a command that succeeded, end with the exit status.
-#include <unistd.h>
-
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
+#include <new>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -27,6 +25,8 @@ using namespace nuvracli;
 
 constexpr int kFailureExitStatus = 1;
 
+constexpr Msg kOutOfMemory{"内存不足", "out of memory"};
+
 int print_usage(const UsageError& usage) {
     if (!usage.to_stdout) {
         std::fwrite(usage.text.data(), 1, usage.text.size(), stderr);
@@ -39,6 +39,16 @@ int print_usage(const UsageError& usage) {
     return usage.exit_status;
 }
 
+// Running out of memory while an answer is read or printed is a failed command like any other.
+// The unwinding has given back what the command held, so reporting it needs little.
+Status run_within_memory(Commands command, OutputMode text_mode) {
+    try {
+        return run(std::move(command), text_mode);
+    } catch (const std::bad_alloc&) {
+        return fail(std::string(tr(kOutOfMemory)));
+    }
+}
+
 int run_command_line(std::span<const std::string_view> args) {
     const CommandSpec& tree = cli_definition();
     auto matches = match_command_line(tree, args);
@@ -46,7 +56,7 @@ int run_command_line(std::span<const std::string_view> args) {
     auto cli = cli_from_matches(*matches);
     if (!cli) return print_usage(usage_error(tree, args, cli.error().message));
     const OutputMode text_mode = !cli->json;
-    if (auto status = run(std::move(cli->command), text_mode); !status) {
+    if (auto status = run_within_memory(std::move(cli->command), text_mode); !status) {
         // A runtime that could not be built is the one thing said, whatever the command was.
         if (auto runtime = http::runtime_failure()) {
             fmt::print(stderr, "{}\n", *runtime);
@@ -56,18 +66,6 @@ int run_command_line(std::span<const std::string_view> args) {
         return kFailureExitStatus;
     }
     return 0;
-}
-
-// A finished run leaves its memory to the kernel: the libraries' exit handlers (OpenSSL freeing
-// its tables, the finalisers of the libraries behind libcurl) would only add a millisecond to
-// every request. The sanitizers keep the normal exit, where they check for leaks.
-[[noreturn]] void end_process(int status) {
-    std::fflush(nullptr);
-#ifdef __SANITIZE_ADDRESS__
-    std::exit(status);
-#else
-    _exit(status);
-#endif
 }
 
 }  // namespace
@@ -81,5 +79,5 @@ int main(int argc, char** argv) {
     const int status = run_command_line(args);
     // A failed command ends at once, its runtime left running.
     if (status == 0) http::stop_runtime();
-    end_process(status);
+    return status;
 }

@@ -11,10 +11,10 @@
 #include "http/ascii.h"
 #include "http/curl_api.h"
 #include "http/errors.h"
+#include "http/framing.h"
 #include "http/redirect.h"
 #include "http/runtime.h"
 #include "http/url.h"
-#include "sys/allocator.h"
 
 namespace nuvracli::http {
 
@@ -25,15 +25,13 @@ using Clock = std::chrono::steady_clock;
 // A Content-Length is trusted up to this much for the up-front reservation; a larger body
 // still arrives whole, the buffer growing only as its bytes really come. Reserved pages that
 // no byte reaches are never touched, so a lying length costs address space, not memory.
-constexpr size_t kMaxBodyReservation = size_t{256} << 20;
-// From this size on, an answer's body and records are worth huge pages. They take up to about
-// three times the body together.
-constexpr size_t kLargeBody = size_t{4} << 20;
-constexpr size_t kHeapPerBodyByte = 3;
+constexpr uint64_t kMaxBodyReservation = uint64_t{256} << 20;
 
-// The cause of a sending failure when the connection closed inside the status line or the
-// header block, which curl does not always count as a failure of its own.
+// Causes of our own for ending a transfer early.
+// The connection closed inside the status line or the header block, which curl does not always
+// count as a failure of its own.
 constexpr std::string_view kHeadersCutOff = "connection closed before the response headers were complete";
+constexpr std::string_view kOutOfMemory = "out of memory";
 
 // What curl's callbacks collect during one exchange with one URL.
 struct Transfer {
@@ -42,8 +40,11 @@ struct Transfer {
     char error_text[CURL_ERROR_SIZE] = {};
     BodyUse body_use;
     Response response;
-    bool headers_complete = false;  // the final (non-1xx) header block has ended
+    bool at_block_start = true;  // the next header line is a status line
+    bool headers_complete = false;  // the final (non-1xx) header block has ended, and frames
     bool stopped_at_headers = false;  // a 2xx whose body the caller does not read: done there
+    // Why we ended the transfer: before headers_complete a sending failure, after it a body one.
+    std::optional<std::string> stopped_because;
 };
 
 // One request and its answer; `location` is the absolute target of a redirect answer.
@@ -61,41 +62,40 @@ int parse_status(std::string_view status_line) {
     return status;
 }
 
-// One buffer for the whole body, sized from the Content-Length when there is one.
-void reserve_body(Response& response) {
-    auto length = response.header("Content-Length");
-    size_t bytes = 0;
-    if (!length || std::from_chars(length->data(), length->data() + length->size(), bytes).ec != std::errc{}) return;
-    const size_t reserved = std::min(bytes, kMaxBodyReservation);
-    if (reserved >= kLargeBody) prepare_heap_for(reserved * kHeapPerBodyByte);
-    try {
-        response.body.reserve(reserved);
-    } catch (const std::bad_alloc&) {
-        // Without the reservation the body still arrives, growing as it comes.
-    }
-}
-
-// The final header block has ended: either the exchange is over for the caller, or its body
-// is about to come.
+// The final header block has ended: the reply must frame, then either the exchange is over for
+// the caller or its body is about to come, into one buffer sized from its Content-Length.
 void end_headers(Transfer& transfer) {
+    auto length = announced_body_length(transfer.response.headers);
+    if (!length) {
+        transfer.stopped_because = std::move(length.error().message);
+        return;
+    }
     transfer.headers_complete = true;
     const int status = transfer.response.status;
     if (transfer.body_use == BodyUse::Unread && status >= 200 && status <= 299) {
         transfer.stopped_at_headers = true;
         return;
     }
-    reserve_body(transfer.response);
+    // Without the reservation the body still arrives, growing as it comes.
+    if (*length) transfer.response.body.reserve(std::min(**length, kMaxBodyReservation));
 }
 
+// A status line is the first line of a header block and only that: a later line that starts
+// with "HTTP/" is a header (or a malformed one). After a 1xx block, the next block begins.
 void record_header_line(Transfer& transfer, std::string_view line) {
     if (transfer.headers_complete) return;  // trailers after the body
     while (line.ends_with('\n') || line.ends_with('\r')) line.remove_suffix(1);
     auto& response = transfer.response;
-    if (line.starts_with("HTTP/")) {  // a new header block: an informational one came before
+    if (transfer.at_block_start) {
+        transfer.at_block_start = false;
         response.headers.clear();
         response.status = parse_status(line);
     } else if (line.empty()) {
-        if (response.status >= 200) end_headers(transfer);
+        if (response.status >= 200) {
+            end_headers(transfer);
+        } else {
+            transfer.at_block_start = true;
+        }
     } else if (line.front() == ' ' || line.front() == '\t') {  // an obsolete folded line
         if (!response.headers.empty()) response.headers.back().value += " " + std::string(trim_ascii_whitespace(line));
     } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
@@ -104,16 +104,23 @@ void record_header_line(Transfer& transfer, std::string_view line) {
     }
 }
 
-// Taking fewer bytes than given is how a callback stops curl's transfer.
+// Taking fewer bytes than given is how a callback stops curl's transfer. No exception may
+// cross curl's C frames: running out of memory ends the transfer instead.
 size_t on_header(char* data, size_t size, size_t count, void* user) {
     auto& transfer = *static_cast<Transfer*>(user);
-    record_header_line(transfer, std::string_view(data, size * count));
-    return transfer.stopped_at_headers ? 0 : size * count;
+    try {
+        record_header_line(transfer, std::string_view(data, size * count));
+    } catch (const std::bad_alloc&) {
+        transfer.stopped_because = kOutOfMemory;
+    }
+    return transfer.stopped_at_headers || transfer.stopped_because ? 0 : size * count;
 }
 
 size_t on_body(char* data, size_t size, size_t count, void* user) {
-    static_cast<Transfer*>(user)->response.body.append(data, size * count);
-    return size * count;
+    auto& transfer = *static_cast<Transfer*>(user);
+    if (transfer.response.body.append(std::string_view(data, size * count))) return size * count;
+    transfer.stopped_because = kOutOfMemory;
+    return 0;
 }
 
 std::string failure_text(const CurlApi& curl, CURLcode code, const char* error_text) {
@@ -220,14 +227,16 @@ CURLcode configure(const CurlApi& curl, CURL* handle, const ClientSettings& sett
 Result<Exchange> answer_of(const CurlApi& curl, CURL* handle, CURLcode code, Transfer& transfer, const Url& url) {
     if (transfer.stopped_at_headers) return Exchange{std::move(transfer.response), std::nullopt};
     if (!transfer.headers_complete) {
-        const std::string cause = code == CURLE_OK ? std::string(kHeadersCutOff)
-                                                   : failure_text(curl, code, transfer.error_text);
-        return std::unexpected(sending_error(url.text, cause));
+        std::string cause = transfer.stopped_because ? *transfer.stopped_because
+                            : code == CURLE_OK       ? std::string(kHeadersCutOff)
+                                                     : failure_text(curl, code, transfer.error_text);
+        return std::unexpected(sending_error(url.text, std::move(cause)));
     }
     Exchange result{std::move(transfer.response), std::nullopt};
     if (code != CURLE_OK) {
         result.response.body.clear();
-        result.response.body_failure = body_error(failure_text(curl, code, transfer.error_text));
+        result.response.body_failure =
+            body_error(transfer.stopped_because.value_or(failure_text(curl, code, transfer.error_text)));
     }
     char* location = nullptr;
     if (curl.easy_getinfo(handle, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location != nullptr) {

@@ -13,7 +13,7 @@ std::optional<std::string_view> Response::header(std::string_view name) const {
 
 Result<std::string_view> Response::read_body() const {
     if (body_failure) return std::unexpected(*body_failure);
-    return std::string_view(body);
+    return body.view();
 }
 
 Result<DecodedText> Response::read_text() const {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "http/body_buffer.h"
 #include "http/charset.h"
 #include "http/request.h"
 
@@ -17,7 +18,7 @@ struct Response {
     std::vector<Header> headers{};  // in the order received, names as the server wrote them
     // The whole body, in one buffer (sized from its Content-Length when there is one); empty
     // when body_failure is set, and for a 2xx answer to a request that said it would not read it.
-    std::string body{};
+    BodyBuffer body{};
     // The failure that broke the body off after the headers had arrived ("error reading a
     // body from connection"). Kept here rather than failing the send, so that it is reported
     // by whoever reads the body, and only if they do.

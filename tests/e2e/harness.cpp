@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 namespace nuvracli::e2e {
 
@@ -77,7 +78,7 @@ private:
 };
 
 // Reads both pipes until the child has closed them (or the time limit kills it).
-void drain(pid_t child, Pipe& out, Pipe& err, RunResult& result) {
+void drain(pid_t child, Pipe& out, Pipe& err, std::chrono::milliseconds pause_per_read, RunResult& result) {
     auto deadline = std::chrono::steady_clock::now() + kRunTimeLimit;
     std::array<std::pair<Pipe*, std::string*>, 2> streams{{{&out, &result.out}, {&err, &result.err}}};
     while (out.read_end() >= 0 || err.read_end() >= 0) {
@@ -101,6 +102,7 @@ void drain(pid_t child, Pipe& out, Pipe& err, RunResult& result) {
             ssize_t got = read(polled[i].fd, buffer, sizeof buffer);
             if (got > 0) streams[i].second->append(buffer, static_cast<size_t>(got));
             else if (got == 0 || errno != EINTR) streams[i].first->close_read();
+            if (got > 0 && i == 0) std::this_thread::sleep_for(pause_per_read);
         }
     }
 }
@@ -133,7 +135,8 @@ TempHome::~TempHome() {
 
 const char* cli_binary() { return NUVRACLI_BINARY; }
 
-RunResult run_process(const std::string& program, const std::vector<std::string>& argv, const Env& variables) {
+RunResult run_process(const std::string& program, const std::vector<std::string>& argv, const Env& variables,
+                      const OutputPipe& output) {
     std::vector<std::string> args = argv;
     std::vector<std::string> environment;
     for (const auto& [name, value] : variables) environment.push_back(name + "=" + value);
@@ -142,6 +145,8 @@ RunResult run_process(const std::string& program, const std::vector<std::string>
 
     Pipe out;
     Pipe err;
+    // The flag belongs to the pipe's write end itself, which the child shares.
+    if (output.nonblocking && fcntl(out.write_end(), F_SETFL, O_NONBLOCK) != 0) report_setup_failure("fcntl", errno);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -158,7 +163,7 @@ RunResult run_process(const std::string& program, const std::vector<std::string>
     err.close_write();
 
     RunResult result;
-    drain(child, out, err, result);
+    drain(child, out, err, output.pause_per_read, result);
     result.status = exit_status(child);
     return result;
 }

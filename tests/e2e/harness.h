@@ -2,6 +2,7 @@
 // own temporary HOME and a controlled environment, and captures what it printed and its status.
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <string>
 #include <string_view>
@@ -40,9 +41,16 @@ private:
 // The path of the nuvracli binary under test.
 const char* cli_binary();
 
+// How the child's standard output is handed to it and read.
+struct OutputPipe {
+    bool nonblocking = false;  // the child's end in non-blocking mode, as agent runtimes give it
+    std::chrono::milliseconds pause_per_read{0};  // a slow reader: this pause after each 4 KiB read
+};
+
 // Runs `program` with the whole argument vector `argv` (argv[0] included) and exactly the
 // environment `variables`, standard input from /dev/null. A run that outlives 60 s is killed.
-RunResult run_process(const std::string& program, const std::vector<std::string>& argv, const Env& variables);
+RunResult run_process(const std::string& program, const std::vector<std::string>& argv, const Env& variables,
+                      const OutputPipe& output = {});
 
 // Runs nuvracli with `args`; without HOME in `env` the run gets a temporary home of its own.
 RunResult run_cli(const std::vector<std::string>& args, const Env& env = {});

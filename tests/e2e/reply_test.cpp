@@ -1,9 +1,12 @@
 // How commands take the platform's reply, from a server that writes exact bytes: a reply cut off
-// before its header block ends is a sending failure under the request's context, and a command
-// that does not read its answer is done when a 2xx status and its headers have arrived.
+// before its header block ends is a sending failure under the request's context, a reply that
+// cannot be framed fails likewise, a status comes from a status line only, and a command that
+// does not read its answer is done when a 2xx status and its headers have arrived.
 #include <chrono>
 #include <string>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +27,14 @@ protected:
         write(config_file(), "server = \"" + server.url("") + "\"\nclient_id = \"\"\nclient_secret = \"\"\n");
         write(token_file(), R"({"access_token":"raw-token","expires_at":4102444800,"grant_type":"password"})");
         return nuvracli(args);
+    }
+
+    // As run_against, with the run's address space limited to `kib` KiB.
+    RunResult run_limited(const RawServer& server, const std::vector<std::string>& args, int kib) {
+        run_against(server, {"--version"});
+        std::vector<std::string> argv = {"sh", "-c", fmt::format("ulimit -v {} && exec \"$0\" \"$@\"", kib), cli_binary()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return run_process("/bin/sh", argv, {{"HOME", home_.path()}, {"LANG", kEnglish}});
     }
 };
 
@@ -88,6 +99,116 @@ TEST_F(RawReplyTest, ACommandThatDoesNotReadItsAnswerIsDoneAtTheHeaders) {
         EXPECT_EQ(result.status, 0);
         ASSERT_EQ(server.requests().size(), 1u);
         EXPECT_TRUE(server.requests()[0].starts_with(c.request_line)) << server.requests()[0];
+    }
+}
+
+// Replies that lie about themselves. "{url}" in an expected text stands for the request's URL.
+TEST_F(RawReplyTest, AReplyIsBelievedOnlyAsFarAsItFrames) {
+    struct Case {
+        std::string what;
+        std::string reply;
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+        std::string err;
+    };
+    const std::vector<std::string> list = {"box", "list", "--all"};
+    const std::vector<std::string> unread = {"group", "delete", "5"};
+    const std::string list_failed = "Error: Failed to get Nuvra group list\n  Cause: ";
+    const std::string unframed = list_failed + "error sending request for url ({url})\n  Cause: ";
+    const std::string delete_unframed = "Error: Failed to delete group(ID: 5)\n  Cause: error sending request for url ({url})\n  Cause: ";
+    auto with_length = [](const std::string& length_lines) {
+        return "HTTP/1.1 200 OK\r\n" + length_lines + "\r\n[]";
+    };
+    const std::vector<Case> cases{
+        {"a header line that looks like a status line is no status",
+         "HTTP/1.1 403 Forbidden\r\nHTTP/1.1 204: x\r\nContent-Length: 0\r\n\r\n", unread, 1, "",
+         "Error: Failed to delete group(ID: 5)\n  Cause: Permission denied\n"},
+        {"nor one without a blank", "HTTP/1.1 500 Oops\r\nHTTP/1.1 200 OK:x\r\nContent-Length: 2\r\n\r\n[]", list, 1,
+         "", list_failed + "HTTP 500 Internal Server Error : []\n"},
+        {"the block after an informational one begins with a status line",
+         "HTTP/1.1 100 Continue\r\nX-Early: 1\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n[]", list, 0,
+         "(empty)\n", ""},
+        {"a length beyond 64 bits", with_length("Content-Length: 18446744073709551616\r\n"), list, 1, "",
+         unframed + "invalid Content-Length header: \"18446744073709551616\"\n"},
+        {"the largest 64-bit length", with_length("Content-Length: 18446744073709551615\r\n"), list, 1, "",
+         unframed + "invalid Content-Length header: \"18446744073709551615\"\n"},
+        {"one past the largest length", with_length("Content-Length: 9223372036854775808\r\n"), list, 1, "",
+         unframed + "invalid Content-Length header: \"9223372036854775808\"\n"},
+        {"twenty nines", with_length("Content-Length: 99999999999999999999\r\n"), list, 1, "",
+         unframed + "invalid Content-Length header: \"99999999999999999999\"\n"},
+        {"two lengths that differ", with_length("Content-Length: 999\r\nContent-Length: 2\r\n"), list, 1, "",
+         unframed + "conflicting Content-Length headers: 999 and 2\n"},
+        {"a list whose members differ", with_length("Content-Length: 2, 999\r\n"), list, 1, "",
+         unframed + "conflicting Content-Length headers: 2 and 999\n"},
+        {"two numbers", with_length("Content-Length: 2 7\r\n"), list, 1, "",
+         unframed + "invalid Content-Length header: \"2 7\"\n"},
+        {"a sign", with_length("Content-Length: +2\r\n"), list, 1, "",
+         unframed + "invalid Content-Length header: \"+2\"\n"},
+        {"a number and more", with_length("Content-Length: 2x\r\n"), list, 1, "",
+         unframed + "invalid Content-Length header: \"2x\"\n"},
+        {"an unread answer is framed too", "HTTP/1.1 200 OK\r\nContent-Length: 0, 5\r\n\r\n", unread, 1, "",
+         delete_unframed + "conflicting Content-Length headers: 0 and 5\n"},
+        {"a list of equal values is one value", with_length("Content-Length: 2, 2\r\n"), list, 0, "(empty)\n", ""},
+        {"two equal headers are one value", with_length("Content-Length: 2\r\ncontent-length: 02\r\n"), list, 0,
+         "(empty)\n", ""},
+        {"chunked framing ignores a length",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Length: 999\r\n\r\n2\r\n[]\r\n0\r\n\r\n", list, 0,
+         "(empty)\n", ""},
+        {"a body shorter than the largest length", with_length("Content-Length: 9223372036854775807\r\n"), list, 1,
+         "", "Error: Failed to parse Nuvra group list response\n  Cause: error reading a body from connection\n  Cause: transfer closed with 9223372036854775805 bytes "
+                           "remaining to read\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawServer server([&](const std::string&) { return Reply{.bytes = c.reply, .close = true}; });
+        const RunResult result = run_against(server, c.args);
+        const std::string path = c.args == unread ? "/api/client/group/5" : "/api/client/v2/box/grouped?lite=true";
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, fmt::format(fmt::runtime(c.err), fmt::arg("url", server.url(path))));
+        EXPECT_EQ(result.status, c.status);
+    }
+}
+
+// An answer larger than the memory the run may have: a clear failure, never an abort.
+TEST_F(RawReplyTest, AnAnswerBeyondTheMemoryOfTheRunIsAFailedCommand) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizer's shadow memory needs far more address space than any limit here";
+#endif
+    constexpr int kLimitKib = 160 << 10;
+    constexpr size_t kBlanks = size_t{192} << 20;
+    // Built in place: filling memory is slow on some machines, and each copy would cost as much.
+    auto blank_array_after = [](std::string head) {
+        head.reserve(head.size() + kBlanks + 2);
+        head += '[';
+        head.append(kBlanks, ' ');
+        head += ']';
+        return head;
+    };
+    std::string records = "HTTP/1.1 200 OK\r\n\r\n[{\"name\":\"g\",\"boxRegs\":[";
+    while (records.size() < (size_t{12} << 20)) records += R"({"id":1},)";
+    records += R"({"id":1}]}])";
+    const std::string body_out_of_memory = "Error: Failed to parse Nuvra group list response\n"
+                                           "  Cause: error reading a body from connection\n  Cause: out of memory\n";
+    struct Case {
+        std::string what;
+        std::string reply;
+        std::string err;
+    };
+    const std::vector<Case> cases{
+        {"a body with its length",
+         blank_array_after(fmt::format("HTTP/1.1 200 OK\r\nContent-Length: {}\r\n\r\n", kBlanks + 2)),
+         body_out_of_memory},
+        {"a body until the connection closes", blank_array_after("HTTP/1.1 200 OK\r\n\r\n"), body_out_of_memory},
+        {"records that outgrow the memory", std::move(records), "Error: out of memory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawServer server([&](const std::string&) { return Reply{.bytes = c.reply, .close = true}; });
+        const RunResult result = run_limited(server, {"box", "list", "--all"}, kLimitKib);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.status, 1);
     }
 }
 

@@ -53,5 +53,25 @@ TEST_F(ClosedStreams, ClosedStandardErrorStillEndsAFailedCommandWithStatusOne) {
     EXPECT_EQ(succeeded.status, 0);
 }
 
+// A non-blocking standard output with a slow reader fills up again and again: each time, the
+// program waits until it takes bytes, and the whole output arrives.
+TEST_F(ClosedStreams, ANonBlockingStandardOutputGetsTheWholeOutput) {
+    write_config();
+    std::string boxes;
+    for (int id = 1; id <= 3000; ++id) boxes += (id > 1 ? ",{\"id\":" : "{\"id\":") + std::to_string(id) + "}";
+    platform.on("GET", kGrouped, Reply::json(R"([{"name":"g","boxRegs":[)" + boxes + "]}]"));
+    const RunResult blocking = nuvracli({"--json", "box", "list", "--all"});
+    ASSERT_EQ(blocking.status, 0) << blocking.err;
+    ASSERT_GT(blocking.out.size(), size_t{512} << 10) << "more than the sink and the pipe hold together";
+
+    std::vector<std::string> argv = {cli_binary(), "--json", "box", "list", "--all"};
+    const OutputPipe slow_nonblocking{.nonblocking = true, .pause_per_read = std::chrono::milliseconds(1)};
+    const RunResult result =
+        run_process(cli_binary(), argv, {{"HOME", home_.path()}, {"LANG", kEnglish}}, slow_nonblocking);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(result.out == blocking.out) << result.out.size() << " bytes of " << blocking.out.size();
+}
+
 }  // namespace
 }  // namespace nuvracli::e2e
