@@ -1,8 +1,13 @@
 #include "crypto/secret.h"
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/sha.h>
 
+#include <array>
 #include <cstring>
+#include <memory>
+#include <optional>
 
 #include "build_config.h"
 #include "crypto/base64.h"
@@ -70,6 +75,64 @@ TEST(SecretValue, ReadsAValueSealedElsewhere) {
         GTEST_SKIP() << "built with another secret key text";
     }
     EXPECT_EQ(decrypt_value("ENC:AAECAwQFBgcICQoLdPTHGvsAiiPjfOyUTJ3RcPXGW/Sw0oH/aecy"), "密码 pass");
+}
+
+// OpenSSL's AES-256-GCM under the key derived from the build's key text: an implementation
+// independent of ours, to check ours against in both directions.
+class IndependentGcm {
+public:
+    IndependentGcm() {
+        SHA256(reinterpret_cast<const unsigned char*>(build::secret_key_text), std::strlen(build::secret_key_text),
+               key_.data());
+    }
+
+    // nonce | ciphertext | tag as encrypt_value stores it.
+    std::vector<std::uint8_t> seal(std::string_view plain, const std::array<std::uint8_t, 12>& nonce) const {
+        std::vector<std::uint8_t> sealed(nonce.begin(), nonce.end());
+        sealed.resize(12 + plain.size() + 16);
+        Context context(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+        int length = 0;
+        EXPECT_EQ(EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, key_.data(), nonce.data()), 1);
+        EXPECT_EQ(EVP_EncryptUpdate(context.get(), sealed.data() + 12, &length,
+                                    reinterpret_cast<const unsigned char*>(plain.data()), static_cast<int>(plain.size())),
+                  1);
+        EXPECT_EQ(EVP_EncryptFinal_ex(context.get(), sealed.data() + 12 + length, &length), 1);
+        EXPECT_EQ(EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, 16, sealed.data() + 12 + plain.size()), 1);
+        return sealed;
+    }
+
+    // The plain text, or none when the tag does not verify.
+    std::optional<std::string> open(std::vector<std::uint8_t> sealed) const {
+        if (sealed.size() < 28) return std::nullopt;
+        const size_t plain_size = sealed.size() - 28;
+        std::string plain(plain_size, '\0');
+        Context context(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+        int length = 0;
+        EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, key_.data(), sealed.data());
+        EVP_DecryptUpdate(context.get(), reinterpret_cast<unsigned char*>(plain.data()), &length, sealed.data() + 12,
+                          static_cast<int>(plain_size));
+        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, 16, sealed.data() + 12 + plain_size);
+        if (EVP_DecryptFinal_ex(context.get(), reinterpret_cast<unsigned char*>(plain.data()) + length, &length) != 1) {
+            return std::nullopt;
+        }
+        return plain;
+    }
+
+private:
+    using Context = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
+    std::array<std::uint8_t, 32> key_{};
+};
+
+TEST(SecretValue, AgreesWithAnIndependentImplementationBothWays) {
+    const IndependentGcm independent;
+    const std::array<std::uint8_t, 12> nonce{9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 255, 128};
+    for (const std::string& text : {std::string("x"), std::string("密码 pass"), std::string(1000, 'k')}) {
+        SCOPED_TRACE(text.substr(0, 20));
+        auto ours = base64_decode(encrypted(text).substr(kPrefix.size()));
+        ASSERT_TRUE(ours);
+        EXPECT_EQ(independent.open(*ours), text);
+        EXPECT_EQ(decrypt_value(std::string(kPrefix) + base64_encode(independent.seal(text, nonce))), text);
+    }
 }
 
 TEST(SecretValue, TextWithoutTheExactPrefixIsPlain) {
