@@ -1,12 +1,17 @@
 #include "fake_platform/demo_account.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <fmt/format.h>
+
+#include "json/reader.h"
+#include "json/value.h"
 
 namespace nuvracli::fake {
 namespace {
@@ -149,18 +154,87 @@ std::string dmon_groups(const DemoBox& box) {
                        kDmonGroupNames[1], dmon_group_id(box, 2), kDmonGroupNames[2]);
 }
 
-// An offline box answers with the last known state: no value, status 2 (timeout).
-std::string dmon_values(const DemoBox& box) {
-    const bool online = box.conn_state == 1;
-    std::vector<std::string> values;
-    for (const auto& point : kPoints) {
-        values.push_back(fmt::format(
-            R"({{"id":"{}","name":"{}","value":{},"status":{},"timestamp":"2024-05-01 10:15:00","dataType":{},)"
-            R"("boxNo":"{}","connState":{}}})",
-            point_id(box, point), point.name, online ? point.value : "null", online ? 0 : 2, point.data_type,
-            box.box_no, box.conn_state));
+// The members of a request body that the answers depend on, read with the program's own reader:
+// the demo only ever sees bodies that the program wrote.
+class RequestBody {
+public:
+    explicit RequestBody(std::string_view body) {
+        auto value = json::parse(body);
+        if (value && value->is<json::Object>()) members_ = std::move(value->as<json::Object>());
     }
-    return fmt::format("[{}]", fmt::join(values, ","));
+
+    std::optional<std::int64_t> integer(const std::string& key) const {
+        const json::Value* value = member(key);
+        return value == nullptr ? std::nullopt : integer_of(*value);
+    }
+
+    // The integers, or the texts, of the array under `key`; none when it is absent.
+    std::vector<std::int64_t> integers(const std::string& key) const {
+        std::vector<std::int64_t> values;
+        for (const json::Value& element : elements(key)) {
+            if (auto value = integer_of(element)) values.push_back(*value);
+        }
+        return values;
+    }
+    std::vector<std::string> texts(const std::string& key) const {
+        std::vector<std::string> values;
+        for (const json::Value& element : elements(key)) {
+            if (element.is<std::string>()) values.push_back(element.as<std::string>());
+        }
+        return values;
+    }
+
+private:
+    // The reader keeps a non-negative integer unsigned.
+    static std::optional<std::int64_t> integer_of(const json::Value& value) {
+        if (value.is<std::int64_t>()) return value.as<std::int64_t>();
+        if (value.is<std::uint64_t>()) return static_cast<std::int64_t>(value.as<std::uint64_t>());
+        return std::nullopt;
+    }
+
+    const json::Value* member(const std::string& key) const {
+        auto found = members_.find(key);
+        return found == members_.end() ? nullptr : &found->second;
+    }
+
+    const json::Array& elements(const std::string& key) const {
+        static const json::Array none;
+        const json::Value* array = member(key);
+        return array != nullptr && array->is<json::Array>() ? array->as<json::Array>() : none;
+    }
+
+    json::Object members_;
+};
+
+// Any ID names one of the demo points, which repeat along the IDs: 1 and 10101 are both the first
+// (a box's own points are box ID × 100 + 1 to 5).
+const DemoPoint& point_of_id(std::int64_t id) {
+    const auto count = static_cast<std::int64_t>(kPoints.size());
+    return kPoints[static_cast<std::size_t>(((id - 1) % count + count) % count)];
+}
+
+// An offline box answers with the last known state: no value, status 2 (timeout).
+std::string dmon_value(const DemoBox& box, std::int64_t id, const DemoPoint& point) {
+    const bool online = box.conn_state == 1;
+    return fmt::format(
+        R"({{"id":"{}","name":"{}","value":{},"status":{},"timestamp":"2024-05-01 10:15:00","dataType":{},)"
+        R"("boxNo":"{}","connState":{}}})",
+        id, point.name, online ? point.value : "null", online ? 0 : 2, point.data_type, box.box_no, box.conn_state);
+}
+
+// The points asked for by ID, in the order asked, then those asked for by name; a name that the
+// box lacks is left out.
+Reply dmon_values(const DemoBox& box, const RecordedRequest& request) {
+    std::vector<std::string> values;
+    const RequestBody body(request.body);
+    for (std::int64_t id : body.integers("ids")) {
+        values.push_back(dmon_value(box, id, point_of_id(id)));
+    }
+    for (const std::string& name : body.texts("names")) {
+        const auto point = std::ranges::find(kPoints, name, &DemoPoint::name);
+        if (point != kPoints.end()) values.push_back(dmon_value(box, point_id(box, *point), *point));
+    }
+    return Reply::json(fmt::format("[{}]", fmt::join(values, ",")));
 }
 
 std::string history_items(const DemoBox& box) {
@@ -204,9 +278,30 @@ constexpr std::array kContacts{
     DemoContact{"73", R"({"uid":"73","name":"Omar Haddad","email":null,"cellphone":"+86 139 0000 0003","enabled":false,"noticeType":0,"memo":null})"},
 };
 
-constexpr std::string_view kHistoryRows =
-    R"({"rows":[{"t":1714557600000,"c":[67.9,53.8]},{"t":1714561200000,"c":[68.4,54.1]},)"
-    R"({"t":1714564800000,"c":[null,54.0]},{"t":1714568400000,"c":[69.1,54.6]}]})";
+constexpr std::int64_t kHistoryStep = 15 * 60 * 1000;  // a row every quarter hour
+constexpr std::size_t kMaxHistoryRows = 96;          // a day's worth, whatever the range
+
+// A channel's level of its own with a slow drift, and now and then a gap in the recording.
+std::string history_value(std::int64_t channel, std::int64_t slot) {
+    if ((slot + channel) % 9 == 0) return "null";
+    return fmt::format("{:.1f}", 40.0 + static_cast<double>(channel % 30) + static_cast<double>(slot % 8) / 10);
+}
+
+// The rows at the quarter hours inside the range asked for, one value per channel asked for.
+Reply history_rows(const RecordedRequest& request) {
+    const RequestBody body(request.body);
+    const auto channels = body.integers("ids");
+    const std::int64_t begin = body.integer("begin").value_or(0);
+    const std::int64_t end = body.integer("end").value_or(0);
+    std::vector<std::string> rows;
+    for (std::int64_t slot = (begin + kHistoryStep - 1) / kHistoryStep;
+         slot * kHistoryStep <= end && rows.size() < kMaxHistoryRows; ++slot) {
+        std::vector<std::string> values;
+        for (std::int64_t channel : channels) values.push_back(history_value(channel, slot));
+        rows.push_back(fmt::format(R"({{"t":{},"c":[{}]}})", slot * kHistoryStep, fmt::join(values, ",")));
+    }
+    return Reply::json(fmt::format(R"({{"rows":[{}]}})", fmt::join(rows, ",")));
+}
 
 constexpr std::string_view kDevices =
     R"([{"id":"801","alias":"Main PLC","driverName":"Modbus RTU","station":1,"params":{"baud":9600,"parity":"N","stopBits":1}},)"
@@ -243,8 +338,9 @@ void program_box_routes(FakePlatform& platform, const DemoBox& box) {
 
     platform.on("GET", fmt::format("/api/v2/box/{}/dmon/grouped", id), Reply::json(dmon_grouped(box)));
     platform.on("GET", fmt::format("/api/v2/box/{}/dmon/groups", id), Reply::json(dmon_groups(box)));
-    platform.on("POST", fmt::format("/api/v2/box/{}/dmon/value/get", id), Reply::json(dmon_values(box)));
-    platform.on("POST", fmt::format("/api/v2/dmon/value/get?boxNo={}", box.box_no), Reply::json(dmon_values(box)));
+    const auto values = [&box](const RecordedRequest& request) { return dmon_values(box, request); };
+    platform.on("POST", fmt::format("/api/v2/box/{}/dmon/value/get", id), values);
+    platform.on("POST", fmt::format("/api/v2/dmon/value/get?boxNo={}", box.box_no), values);
     platform.on("POST", fmt::format("/api/v2/box/{}/dmon/value", id), Reply::empty());
     platform.on("POST", fmt::format("/api/v2/dmon/value?boxNo={}", box.box_no), Reply::empty());
     platform.on("POST", fmt::format("/api/v2/box/{}/dmon/del", id), Reply::empty());
@@ -285,7 +381,7 @@ void program_account_routes(FakePlatform& platform) {
     platform.on("PUT", "/api/v2/contact", Reply::json(R"({"uid":"74"})"));
     platform.on("POST", "/api/v2/contact", Reply::empty());
 
-    platform.on("POST", "/hs/v2/hdata/get", Reply::json(std::string(kHistoryRows)));
+    platform.on("POST", "/hs/v2/hdata/get", history_rows);
 
     for (int box_type = 0; box_type < 12; ++box_type) {
         platform.on("GET", fmt::format("/api/device/spec/{}", box_type), Reply::json(std::string(kDrivers)));

@@ -12,8 +12,9 @@ namespace nuvracli::fake {
 inline constexpr std::string_view kDemoUsername = "demo";
 inline constexpr std::string_view kDemoPassword = "demo";
 
-// Adds the demo login (password grant) and a fixed answer for every route of the
-// demo account; write operations answer 200 with an empty body.
+// Adds the demo login (password grant) and an answer for every route of the demo
+// account: monitoring-point values and history rows follow what the request asks for,
+// the rest is fixed; write operations answer 200 with an empty body.
 void program_demo_account(FakePlatform& platform);
 
 }  // namespace nuvracli::fake

@@ -134,8 +134,12 @@ std::string FakePlatform::url_with_host(std::string_view host) const {
 }
 
 void FakePlatform::on(std::string_view method, std::string_view target, Reply reply) {
+    on(method, target, [reply = std::move(reply)](const RecordedRequest&) { return reply; });
+}
+
+void FakePlatform::on(std::string_view method, std::string_view target, Responder responder) {
     std::lock_guard lock(mutex_);
-    routes_[route_key(method, target)].fixed = std::move(reply);
+    routes_[route_key(method, target)].fixed = std::move(responder);
 }
 
 void FakePlatform::enqueue(std::string_view method, std::string_view target, Reply reply) {
@@ -204,17 +208,25 @@ Reply FakePlatform::choose_reply(const RecordedRequest& request) {
 }
 
 std::optional<Reply> FakePlatform::take_programmed(const RecordedRequest& request) {
-    std::lock_guard lock(mutex_);
-    auto route = routes_.find(route_key(request.method, request.target));
-    if (route == routes_.end()) route = routes_.find(route_key(request.method, fmt::format("{}?*", request.path())));
-    if (route == routes_.end()) return std::nullopt;
-    auto& [queued, fixed] = route->second;
-    if (!queued.empty()) {
-        Reply next = std::move(queued.front());
-        queued.pop_front();
-        return next;
+    Responder responder;
+    {
+        std::lock_guard lock(mutex_);
+        auto route = routes_.find(route_key(request.method, request.target));
+        if (route == routes_.end()) {
+            route = routes_.find(route_key(request.method, fmt::format("{}?*", request.path())));
+        }
+        if (route == routes_.end()) return std::nullopt;
+        auto& [queued, fixed] = route->second;
+        if (!queued.empty()) {
+            Reply next = std::move(queued.front());
+            queued.pop_front();
+            return next;
+        }
+        if (!fixed) return std::nullopt;
+        responder = fixed;
     }
-    return fixed;
+    // Outside the lock, so that a responder may call the platform, e.g. its requests().
+    return responder(request);
 }
 
 bool FakePlatform::has_valid_bearer(const RecordedRequest& request) const {

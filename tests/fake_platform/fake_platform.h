@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -65,11 +66,16 @@ public:
     // The same server under another host name, e.g. "localhost".
     std::string url_with_host(std::string_view host) const;
 
+    // Computes the fixed answer of a route from the request, for answers that depend on
+    // what was asked. It runs on the server's thread.
+    using Responder = std::function<Reply(const RecordedRequest&)>;
+
     // Routes, keyed by method and target (path and query, exactly as a client sends
     // them). A target ending in "?*" matches its path with any query or none, after
     // the exact targets. Queued replies are used once each, in order, before the
     // fixed one; a route with neither answers like an unknown one: 404 "no route ...".
     void on(std::string_view method, std::string_view target, Reply reply);
+    void on(std::string_view method, std::string_view target, Responder responder);
     void enqueue(std::string_view method, std::string_view target, Reply reply);
     void clear_routes();
 
@@ -91,7 +97,7 @@ public:
 private:
     struct Route {
         std::deque<Reply> queued;
-        std::optional<Reply> fixed;
+        Responder fixed;
     };
 
     void start(int port);

@@ -23,6 +23,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 constexpr std::string_view kFormType = "application/x-www-form-urlencoded";
 constexpr std::string_view kPasswordForm =
@@ -355,6 +356,57 @@ TEST(FakePlatformDemo, DemoAccountLogsInAndListsItsBoxes) {
     EXPECT_THAT(boxes->body, HasSubstr(R"("boxNo":"NV1001A")"));
     EXPECT_EQ(client.Get("/api/v2/box/101/alarm/data?beginTime=0&endTime=1", bearer)->status, 200);
     EXPECT_EQ(client.Post("/api/v2/box/101/dmon/del", bearer, "[1]", "application/json")->status, 200);
+}
+
+struct DemoRequestCase {
+    std::string name;
+    std::string target;
+    std::string body;
+    std::vector<std::string> contains;
+    std::vector<std::string> lacks;
+};
+
+TEST(FakePlatformDemo, AnswersWhatTheRequestAsksFor) {
+    const std::string dmon = "/api/v2/box/101/dmon/value/get";
+    const std::string history = "/hs/v2/hdata/get";
+    const std::vector<DemoRequestCase> cases = {
+        {"points by ID, in the order asked", dmon, R"({"ids":[3,1,2]})",
+         {R"([{"id":"3","name":"Pump Enable","value":1,)", R"({"id":"1","name":"Supply Temp","value":68.5,)",
+          R"({"id":"2","name":"Return Temp","value":54.2,)"},
+         {R"("id":"10101")", "Setpoint"}},
+        {"points by name, with their own IDs", dmon, R"({"names":["Setpoint","No Such Point"],"timeOut":5})",
+         {R"([{"id":"10104","name":"Setpoint","value":70,)"}, {"No Such Point", "Supply Temp"}},
+        {"points by ID and by name", dmon, R"({"ids":[10102],"names":["Site Label"]})",
+         {R"({"id":"10102","name":"Return Temp")", R"({"id":"10105","name":"Site Label","value":"Hall 2")"}, {}},
+        {"an offline box by number", "/api/v2/dmon/value/get?boxNo=NV1002B", R"({"ids":[7]})",
+         {R"([{"id":"7","name":"Return Temp","value":null,"status":2,)", R"("boxNo":"NV1002B")"}, {}},
+        {"history inside the range, a value per channel", history,
+         R"({"type":0,"ids":[11,12],"g":0,"begin":1700000000000,"end":1700003600000})",
+         {R"({"rows":[{"t":1700000100000,"c":[51.1,52.1]},{"t":1700001000000,"c":[51.2,null]},)"
+          R"({"t":1700001900000,"c":[null,52.3]},{"t":1700002800000,"c":[51.4,52.4]}]})"},
+         {}},
+        {"history of one channel", history,
+         R"({"type":0,"ids":[21],"g":0,"begin":1700000000000,"end":1700000900000})",
+         {R"({"rows":[{"t":1700000100000,"c":[61.1]}]})"}, {}},
+        {"history of an empty range", history,
+         R"({"type":0,"ids":[11],"g":0,"begin":1700003600000,"end":1700000000000})",
+         {R"({"rows":[]})"}, {}},
+        {"history of a long range stops after a day", history,
+         R"({"type":0,"ids":[11],"g":0,"begin":0,"end":9000000000000})",
+         {R"({"rows":[{"t":0,"c":[)", R"({"t":85500000,"c":[)"}, {R"("t":86400000)"}},
+    };
+    FakePlatform platform;
+    platform.require_bearer(false);
+    program_demo_account(platform);
+    httplib::Client client(platform.base_url());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto answer = client.Post(c.target, c.body, "application/json");
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 200);
+        for (const auto& part : c.contains) EXPECT_THAT(answer->body, HasSubstr(part));
+        for (const auto& part : c.lacks) EXPECT_THAT(answer->body, Not(HasSubstr(part)));
+    }
 }
 
 }  // namespace
