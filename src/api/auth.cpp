@@ -76,7 +76,9 @@ Status store_token(const CachedToken& token) {
 }
 
 Result<TokenResponse> read_token_response(const http::Response& response) {
-    return read_answer(response, TokenResponse::deserialize);
+    auto answer = read_answer(response, TokenResponse::deserialize);
+    if (!answer) return std::unexpected(std::move(answer.error()));
+    return std::move(answer->value());  // its texts are its own: nothing points into the body
 }
 
 }  // namespace nuvracli

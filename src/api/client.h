@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "api/auth.h"
 #include "base/error.h"
@@ -69,14 +70,20 @@ Result<http::Response> check_response(http::Response response);
 inline std::string json_body(const json::Value& value) { return json::to_compact(value); }
 
 // A value read from a response together with the response, whose body the value's raw JSON
-// texts point into. The response sits behind a pointer, so that moving the answer leaves the
-// body where it is.
+// texts point into. The value is reached through `value()`, so that a copy taken away from the
+// body is one asked for by name. The response sits behind a pointer, so that moving the answer
+// leaves the body where it is.
 template <class T>
-class Answer : public T {
+class Answer {
 public:
-    Answer(T value, std::unique_ptr<const http::Response> source) : T(std::move(value)), source_(std::move(source)) {}
+    Answer(T value, std::unique_ptr<const http::Response> source)
+        : value_(std::move(value)), source_(std::move(source)) {}
+
+    T& value() { return value_; }
+    const T& value() const { return value_; }
 
 private:
+    T value_;
     std::unique_ptr<const http::Response> source_;
 };
 

@@ -140,7 +140,7 @@ TEST(ReadJsonAnswer, BrokenAndUnreadableBodiesAreTheHttpErrors) {
         auto answer = read_json_answer(make_response(c.response));
         if (c.chain.empty()) {
             ASSERT_TRUE(answer) << answer.error().message;
-            EXPECT_EQ(json::to_compact(*answer), "{\"a\":[],\"b\":1}");
+            EXPECT_EQ(json::to_compact(answer->value()), "{\"a\":[],\"b\":1}");
         } else {
             ASSERT_FALSE(answer);
             EXPECT_EQ(answer.error().chain(), c.chain);

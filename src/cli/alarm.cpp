@@ -32,7 +32,7 @@ Status carry_out(const AlarmCommands::List& list, ApiClient& client, bool text_m
         with_context(client.post(alarm_list_path(list.box_id), alarm_list_body()), kListFailed, list.box_id),
         &AlarmListResponse::deserialize, kListUnreadable);
     if (!page) return std::unexpected(std::move(page.error()));
-    return print_list<AlarmItemRow>(page->items, text_mode);
+    return print_list<AlarmItemRow>(page->value().items, text_mode);
 }
 
 Status carry_out(const AlarmCommands::History& history, ApiClient& client, bool text_mode) {
@@ -40,7 +40,7 @@ Status carry_out(const AlarmCommands::History& history, ApiClient& client, bool 
     auto entries = read_reply(with_context(client.get(path), kHistoryFailed, history.box_id),
                              json::read_list<AlarmHistory>, kHistoryUnreadable);
     if (!entries) return std::unexpected(std::move(entries.error()));
-    return print_list<AlarmHistoryRow>(*entries, text_mode);
+    return print_list<AlarmHistoryRow>(entries->value(), text_mode);
 }
 
 Status carry_out(const AlarmCommands::Confirm& confirm, ApiClient& client, bool text_mode) {
@@ -56,7 +56,7 @@ Status carry_out(const AlarmCommands::Groups& groups, ApiClient& client, bool) {
         with_context(client.post(kAlarmGroupsPath, alarm_groups_body(groups.box_id)), kGroupsFailed, groups.box_id),
         json::read_list<AlarmGroupInfo>, kGroupsUnreadable);
     if (!infos) return std::unexpected(std::move(infos.error()));
-    return print_records_json(*infos);
+    return print_records_json(infos->value());
 }
 
 Status carry_out(const AlarmCommands::AddGroup& add, ApiClient& client, bool text_mode) {
@@ -65,7 +65,7 @@ Status carry_out(const AlarmCommands::AddGroup& add, ApiClient& client, bool tex
     auto answer = read_json_reply(with_context(client.put(kAlarmGroupPath, request.body()), kAddGroupFailed),
                             kAddGroupUnreadable);
     if (!answer) return std::unexpected(std::move(answer.error()));
-    return print_json(*answer, text_mode);
+    return print_json(answer->value(), text_mode);
 }
 
 // The failure names the group, not the box.

@@ -48,16 +48,16 @@ Status carry_out(const BoxCommands::List& command, ApiClient& client, bool text_
     auto groups = read_reply(with_context(client.get(kGroupedBoxesPath), kListFailed),
                              json::read_list<BoxGroupList>, kListUnreadable);
     if (!groups) return std::unexpected(std::move(groups.error()));
-    if (text_mode) return print_list<BoxRow>(boxes_for_table(*groups, command.all), text_mode);
-    if (command.all) return print_records_json(*groups);
-    return print_records_json(filter_online_boxes(*groups));
+    if (text_mode) return print_list<BoxRow>(boxes_for_table(groups->value(), command.all), text_mode);
+    if (command.all) return print_records_json(groups->value());
+    return print_records_json(filter_online_boxes(groups->value()));
 }
 
 Status carry_out(const BoxCommands::Get& command, ApiClient& client, bool) {
     auto box = read_reply(with_context(client.get(box_by_number_path(command.box_no)), kGetFailed, command.box_no),
                           &BoxReg::deserialize, kGetUnreadable);
     if (!box) return std::unexpected(std::move(box.error()));
-    return print_record(*box);
+    return print_record(box->value());
 }
 
 Status carry_out(const BoxCommands::Add& command, ApiClient& client, bool text_mode) {
@@ -71,7 +71,7 @@ Status carry_out(const BoxCommands::Add& command, ApiClient& client, bool text_m
     auto answer = read_json_reply(with_context(client.post(kAddBoxPath, request.body()), kAddFailed),
                                   kAddUnreadable);
     if (!answer) return std::unexpected(std::move(answer.error()));
-    return print_json(*answer, text_mode);
+    return print_json(answer->value(), text_mode);
 }
 
 Status carry_out(const BoxCommands::Rename& command, ApiClient& client, bool text_mode) {
@@ -88,7 +88,7 @@ Status carry_out(const BoxCommands::Info& command, ApiClient& client, bool) {
     auto info = read_reply(with_context(client.get(box_info_path(command.box_id)), kInfoFailed, command.box_id),
                            &BoxInfo::deserialize, kInfoUnreadable);
     if (!info) return std::unexpected(std::move(info.error()));
-    return print_record(*info);
+    return print_record(info->value());
 }
 
 Status carry_out(const BoxCommands::Memo& command, ApiClient& client, bool text_mode) {

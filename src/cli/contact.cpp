@@ -26,14 +26,14 @@ Status carry_out(const ContactCommands::List&, ApiClient& client, bool text_mode
     auto page = read_reply(with_context(client.post(kContactsPath, contact_list_body()), kListFailed),
                           &ContactListResponse::deserialize, kListUnreadable);
     if (!page) return std::unexpected(std::move(page.error()));
-    return print_list<ContactRow>(page->items, text_mode);
+    return print_list<ContactRow>(page->value().items, text_mode);
 }
 
 Status carry_out(const ContactCommands::Get& get, ApiClient& client, bool) {
     auto contact = read_reply(with_context(client.get(contact_path(get.uid)), kGetFailed, get.uid),
                              &Contact::deserialize, kGetUnreadable);
     if (!contact) return std::unexpected(std::move(contact.error()));
-    return print_record(*contact);
+    return print_record(contact->value());
 }
 
 Status carry_out(const ContactCommands::Add& add, ApiClient& client, bool text_mode) {
@@ -46,7 +46,7 @@ Status carry_out(const ContactCommands::Add& add, ApiClient& client, bool text_m
     auto answer = read_json_reply(with_context(client.put(kContactPath, request.body()), kAddFailed),
                             kAddUnreadable);
     if (!answer) return std::unexpected(std::move(answer.error()));
-    return print_json(*answer, text_mode);
+    return print_json(answer->value(), text_mode);
 }
 
 Status carry_out(const ContactCommands::Update& update, ApiClient& client, bool text_mode) {

@@ -36,14 +36,14 @@ Status carry_out(const ControlCommands::List&, ApiClient& client, bool text_mode
     auto groups = read_reply(with_context(client.get(kControlGroupsPath), kListFailed), json::read_list<ControlGroup>,
                             kListUnreadable);
     if (!groups) return std::unexpected(std::move(groups.error()));
-    return print_list<ControlGroupRow>(*groups, text_mode);
+    return print_list<ControlGroupRow>(groups->value(), text_mode);
 }
 
 Status carry_out(const ControlCommands::Get& get, ApiClient& client, bool) {
     auto group = read_reply(with_context(client.get(control_group_path(get.group_id)), kGetFailed, get.group_id),
                            &ControlGroup::deserialize, kGetUnreadable);
     if (!group) return std::unexpected(std::move(group.error()));
-    return print_record(*group);
+    return print_record(group->value());
 }
 
 // The definition must be JSON before anything is sent; the reader's message is the whole error.
@@ -54,7 +54,7 @@ Status carry_out(const ControlCommands::Add& add, ApiClient& client, bool text_m
     auto answer = read_json_reply(with_context(client.put(kControlGroupPath, json_body(*definition)), kAddFailed),
                             kAddUnreadable);
     if (!answer) return std::unexpected(std::move(answer.error()));
-    return print_json(*answer, text_mode);
+    return print_json(answer->value(), text_mode);
 }
 
 Status carry_out(const ControlCommands::Delete& del, ApiClient& client, bool text_mode) {

@@ -22,7 +22,7 @@ Status carry_out(const DeviceCommands::List& list, ApiClient& client, bool text_
     auto devices = read_reply(with_context(client.get(device_list_path(list.box_id)), kListFailed, list.box_id),
                              json::read_list<DeviceItem>, kListUnreadable);
     if (!devices) return std::unexpected(std::move(devices.error()));
-    return print_list<DeviceRow>(*devices, text_mode);
+    return print_list<DeviceRow>(devices->value(), text_mode);
 }
 
 Status carry_out(const DeviceCommands::Drivers& drivers, ApiClient& client, bool text_mode) {
@@ -30,14 +30,14 @@ Status carry_out(const DeviceCommands::Drivers& drivers, ApiClient& client, bool
         with_context(client.get(driver_list_path(drivers.box_type)), kDriversFailed, drivers.box_type),
         json::read_list<DriverSpec>, kDriversUnreadable);
     if (!specs) return std::unexpected(std::move(specs.error()));
-    return print_list<DriverRow>(*specs, text_mode);
+    return print_list<DriverRow>(specs->value(), text_mode);
 }
 
 Status carry_out(const DeviceCommands::Registers& registers, ApiClient& client, bool text_mode) {
     auto description = read_json_reply(
         with_context(client.get(device_registers_path(registers.device_id)), kRegistersFailed, registers.device_id), kRegistersUnreadable);
     if (!description) return std::unexpected(std::move(description.error()));
-    return print_json(*description, text_mode);
+    return print_json(description->value(), text_mode);
 }
 
 }  // namespace

@@ -51,9 +51,9 @@ Status carry_out(const DmonCommands::List& command, ApiClient& client, bool text
     auto groups = read_reply(with_context(std::move(sent), kListFailed, command.box_id),
                              json::read_list<DmonGroupList>, kListUnreadable);
     if (!groups) return std::unexpected(std::move(groups.error()));
-    if (!text_mode) return print_records_json(*groups);
+    if (!text_mode) return print_records_json(groups->value());
     std::vector<const DmonItem*> items;
-    for (const auto& group : *groups) {
+    for (const auto& group : groups->value()) {
         for (const auto& item : group.items) items.push_back(&item);
     }
     return print_list<DmonItemRow>(items, text_mode);
@@ -73,7 +73,7 @@ Status carry_out(const DmonCommands::GetValue& command, ApiClient& client, bool 
     auto values = read_reply(with_context(client.post(dmon_value_read_path(*box), request.body()), kReadFailed),
                              json::read_list<DmonValue>, kReadUnreadable);
     if (!values) return std::unexpected(std::move(values.error()));
-    return print_list<DmonValueRow>(*values, text_mode);
+    return print_list<DmonValueRow>(values->value(), text_mode);
 }
 
 Status carry_out(const DmonCommands::SetValue& command, ApiClient& client, bool text_mode) {
@@ -97,7 +97,7 @@ Status carry_out(const DmonCommands::Groups& command, ApiClient& client, bool te
     auto groups = read_reply(with_context(std::move(sent), kGroupsFailed, command.box_id), json::read_list<DmonGroup>,
                              kGroupsUnreadable);
     if (!groups) return std::unexpected(std::move(groups.error()));
-    return print_list<DmonGroupRow>(*groups, text_mode);
+    return print_list<DmonGroupRow>(groups->value(), text_mode);
 }
 
 Status carry_out(const DmonCommands::Delete& command, ApiClient& client, bool text_mode) {

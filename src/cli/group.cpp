@@ -24,14 +24,14 @@ Status carry_out(const GroupCommands::List&, ApiClient& client, bool text_mode) 
     auto groups = read_reply(with_context(client.get(kGroupsPath), kListFailed), json::read_list<BoxGroup>,
                              kListUnreadable);
     if (!groups) return std::unexpected(std::move(groups.error()));
-    return print_list<BoxGroupRow>(*groups, text_mode);
+    return print_list<BoxGroupRow>(groups->value(), text_mode);
 }
 
 Status carry_out(const GroupCommands::Add& command, ApiClient& client, bool text_mode) {
     auto sent = client.put(kAddGroupPath, add_group_body(command.name, command.parent));
     auto answer = read_json_reply(with_context(std::move(sent), kAddFailed, command.name), kAddUnreadable);
     if (!answer) return std::unexpected(std::move(answer.error()));
-    return print_json(*answer, text_mode);
+    return print_json(answer->value(), text_mode);
 }
 
 Status carry_out(const GroupCommands::Rename& command, ApiClient& client, bool text_mode) {

@@ -61,14 +61,14 @@ Status carry_out(const HistoryCommands::Query& query, ApiClient& client, bool te
     auto answer = read_reply(with_context(client.post(kHistoryQueryPath, request.body()), kQueryFailed),
                             &HistoryQueryResponse::deserialize, kQueryUnreadable);
     if (!answer) return std::unexpected(std::move(answer.error()));
-    return print_list<HistoryDataRow>(answer->rows, text_mode);
+    return print_list<HistoryDataRow>(answer->value().rows, text_mode);
 }
 
 Status carry_out(const HistoryCommands::List& list, ApiClient& client, bool text_mode) {
     auto items = read_reply(with_context(client.get(history_items_path(list.box_id)), kListFailed, list.box_id),
                            json::read_list<HistoryItem>, kListUnreadable);
     if (!items) return std::unexpected(std::move(items.error()));
-    return print_history_items(*items, text_mode);
+    return print_history_items(items->value(), text_mode);
 }
 
 Status carry_out(const HistoryCommands::Delete& del, ApiClient& client, bool text_mode) {

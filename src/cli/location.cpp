@@ -39,8 +39,8 @@ Status run_location_command(const LocationCommand& command, ApiClient& client, O
     auto locations = read_reply(with_context(std::move(sent), kLocationsFailed), json::read_list<BoxLocation>,
                                 kLocationsUnreadable);
     if (!locations) return std::unexpected(std::move(locations.error()));
-    for (auto& location : *locations) choose_shown_position(location);
-    return print_list<BoxLocationRow>(*locations, text_mode);
+    for (auto& location : locations->value()) choose_shown_position(location);
+    return print_list<BoxLocationRow>(locations->value(), text_mode);
 }
 
 }  // namespace nuvracli

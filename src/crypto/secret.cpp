@@ -38,7 +38,9 @@ public:
     explicit SecretBytes(std::size_t size) : bytes_(size) {}
     SecretBytes(const SecretBytes&) = delete;
     SecretBytes& operator=(const SecretBytes&) = delete;
-    ~SecretBytes() { explicit_bzero(bytes_.data(), bytes_.size()); }
+    ~SecretBytes() {
+        if (!bytes_.empty()) explicit_bzero(bytes_.data(), bytes_.size());
+    }
 
     std::uint8_t* data() { return bytes_.data(); }
     std::size_t size() const { return bytes_.size(); }

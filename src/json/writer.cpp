@@ -47,8 +47,11 @@ bool is_written_form(std::string_view text) {
 
 // True when a checked array text is already what the compact writer would make of it: no white
 // space, no escapes, numbers as written, the keys of every object strictly ascending. Deep texts
-// are left to the general path.
+// are left to the general path, and so is any text that is not a whole list (the types are
+// public, and a view built by hand need not be checked): no scan goes past the closing bracket.
 bool is_written_form_list(std::string_view list) {
+    if (list.size() < 2 || list.front() != '[' || list.back() != ']') return false;
+    const size_t close = list.size() - 1;
     constexpr size_t kMaxDepth = 8;
     // Each level is set when it is entered.
     struct Level {
@@ -59,14 +62,15 @@ bool is_written_form_list(std::string_view list) {
     Level levels[kMaxDepth];
     size_t depth = 0;  // inside the list itself
     bool expect_key = false;
-    for (size_t i = 1; i + 1 < list.size();) {
+    for (size_t i = 1; i < close;) {
         const char c = list[i];
         if (c == '"') {
             // Without escapes the first quote ends the string.
             size_t end = i + 1;
-            for (; list[end] != '"'; ++end) {
+            for (; end < close && list[end] != '"'; ++end) {
                 if (list[end] == '\\') return false;
             }
+            if (end == close) return false;
             const std::string_view content = list.substr(i + 1, end - i - 1);
             if (expect_key) {
                 Level& level = levels[depth - 1];
@@ -84,6 +88,7 @@ bool is_written_form_list(std::string_view list) {
             expect_key = c == '{';
             ++i;
         } else if (c == '}' || c == ']') {
+            if (depth == 0) return false;
             --depth;
             expect_key = false;
             ++i;
@@ -98,14 +103,14 @@ bool is_written_form_list(std::string_view list) {
             i += 5;
         } else if (c == '-' || is_digit(c)) {
             size_t end = i + 1;
-            while (is_number_char(list[end])) ++end;
+            while (end < close && is_number_char(list[end])) ++end;
             if (!is_written_number(list.substr(i, end - i))) return false;
             i = end;
         } else {
             return false;  // white space
         }
     }
-    return true;
+    return depth == 0;
 }
 
 // The elements of such a list as they stand, `separator` in place of the commas between them.
@@ -116,6 +121,7 @@ void append_written_elements(TextSink& out, std::string_view list, std::string_v
         const char c = list[i];
         if (c == '"') {
             i = list.find('"', i + 1);
+            if (i == std::string_view::npos) break;
         } else if (c == '{' || c == '[') {
             ++depth;
         } else if (c == '}' || c == ']') {

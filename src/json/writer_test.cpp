@@ -179,6 +179,27 @@ TEST(WriterRaw, WritesTheElementsOfAListApart) {
     }
 }
 
+// Views built by hand that break off inside a string, an escape or a number, or close more than
+// they open. What comes of them need not mean anything, but every path must read no further than
+// the view: each lies in a heap block of exactly its size, so that the sanitizers catch a read
+// past its end.
+TEST(WriterRaw, ViewsThatBreakOffAreReadNoFurtherThanTheirEnd) {
+    const std::vector<std::string> views = {
+        R"(["abc])", R"([1,"ab)", R"([1,"a\)", R"(["a\])", R"([1,"\u00)", R"([{"a":"b)", "[12", "[1,-", "[1,2.",
+        "[},{}]", "[1]]", "[", "",
+    };
+    for (const auto& text : views) {
+        SCOPED_TRACE(text);
+        const std::vector<char> bytes(text.begin(), text.end());
+        const std::string_view view(bytes.data(), bytes.size());
+        for (auto style : {Writer::Style::Compact, Writer::Style::Pretty}) {
+            Writer w(style);
+            w.raw_elements(RawList{view}, ", ");
+            w.raw(RawValue{view});
+        }
+    }
+}
+
 TEST(WriterPretty, IndentsTwoBlanksPerLevel) {
     auto parsed = parse(R"({"c": [1, {"d": null, "e": "x"}], "b": {}, "a": []})");
     ASSERT_TRUE(parsed);

@@ -118,7 +118,8 @@ void Table::write_cells(json::TextSink& out, std::span<const Cell> cells) {
             std::string_view text = next_line(rest_[c]);
             out.put(' ');
             out.append(text);
-            out.append(widths_[c] - display_width(text) + 1, ' ');
+            // A line wider than its column (one that the first pass did not see) pads with nothing.
+            out.append(widths_[c] - std::min(widths_[c], display_width(text)) + 1, ' ');
             out.put('|');
         }
     }

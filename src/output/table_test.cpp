@@ -86,6 +86,20 @@ TEST(RenderTable, KeepsBordersInLineWithSpacingMarks) {
               "+-------+");
 }
 
+// A row written without having been measured may be wider than its columns: its cells then
+// come out whole and unpadded, the borders as measured.
+TEST(RenderTable, ACellWiderThanItsColumnPadsWithNothing) {
+    const std::vector<std::string_view> headers = {"ID", "Name"};
+    Table table(headers);
+    table.measure(std::vector<std::string>{"1", "a"});
+    json::TextSink out;
+    table.write_row(out, std::vector<std::string>{"12345", "b\n\xe4\xb8\xad\xe6\x96\x87\xe5\xad\x97"});
+    EXPECT_EQ(out.take(),
+              "\n| 12345 | b    |"
+              "\n|    | \xe4\xb8\xad\xe6\x96\x87\xe5\xad\x97 |"
+              "\n+----+------+");
+}
+
 TEST(RenderTable, WithoutRowsDrawsTheHeaderAlone) {
     const std::vector<std::string_view> headers = {"UID", "Name"};
     EXPECT_EQ(render_table(headers, {}),

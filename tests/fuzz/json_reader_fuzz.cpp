@@ -24,6 +24,46 @@ void check_position(const json::Error& e, std::string_view input) {
     require(e.line >= 1 && e.column <= input.size(), "an error lies within the input");
 }
 
+// Written inside an array, after another element, a value kept as text indents and separates as
+// its tree does.
+void check_raw_nested(json::RawValue raw, const json::Value& value) {
+    for (auto style : {json::Writer::Style::Compact, json::Writer::Style::Pretty}) {
+        json::Writer from_text(style);
+        json::Writer from_tree(style);
+        for (json::Writer* w : {&from_text, &from_tree}) {
+            w->begin_array();
+            w->null();
+        }
+        from_text.raw(raw);
+        from_tree.value(value);
+        for (json::Writer* w : {&from_text, &from_tree}) w->end_array();
+        require(from_text.text() == from_tree.text(), "text and tree write alike inside an array");
+    }
+}
+
+// A list's elements come out as their trees do, whether the list is copied as it stands (compact,
+// outside any array or object, and already in its written form) or goes element by element: as
+// the pretty style always does, and the compact one once a blank follows the bracket.
+void check_raw_elements(json::RawList list, const json::Array& elements) {
+    const std::string spaced = "[ " + std::string(list.text.substr(1));
+    struct Way {
+        json::Writer::Style style;
+        std::string_view text;
+    };
+    for (const auto& way : {Way{json::Writer::Style::Compact, list.text}, Way{json::Writer::Style::Compact, spaced},
+                            Way{json::Writer::Style::Pretty, list.text}}) {
+        std::string expected;
+        for (size_t i = 0; i < elements.size(); ++i) {
+            if (i > 0) expected += ", ";
+            const bool compact = way.style == json::Writer::Style::Compact;
+            expected += compact ? json::to_compact(elements[i]) : json::to_pretty(elements[i]);
+        }
+        json::Writer w(way.style);
+        w.raw_elements(json::RawList{way.text}, ", ");
+        require(w.text() == expected, "a list's elements write as their trees");
+    }
+}
+
 // Kept as text, a value is checked as a tree read checks it and is written as its tree is.
 void check_raw(std::string_view input, const json::Parse<json::Value>& value) {
     json::Reader r(input);
@@ -38,6 +78,8 @@ void check_raw(std::string_view input, const json::Parse<json::Value>& value) {
     json::Writer pretty(json::Writer::Style::Pretty);
     pretty.raw(*raw);
     require(pretty.text() == json::to_pretty(*value), "text and tree write alike, pretty");
+    check_raw_nested(*raw, *value);
+    if (value->is<json::Array>()) check_raw_elements(json::RawList{raw->text}, value->as<json::Array>());
 }
 
 void check_value(std::string_view input) {
