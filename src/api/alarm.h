@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "json/reader.h"
+#include "json/record_list.h"
 #include "json/raw_value.h"
 #include "json/writer.h"
 
@@ -50,7 +51,7 @@ struct AlarmItem {
 // The platform's page of alarm items; only its items are printed.
 struct AlarmListResponse {
     std::optional<std::string> total_count;
-    std::vector<AlarmItem> items;
+    json::RecordList<AlarmItem> items;
 
     static json::Parse<AlarmListResponse> deserialize(json::Reader& r);
 };

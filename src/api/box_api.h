@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "json/reader.h"
+#include "json/record_list.h"
 #include "json/writer.h"
 
 namespace nuvracli {
@@ -44,7 +45,7 @@ struct BoxGroupList {
     std::optional<int64_t> id;
     std::optional<std::string> name;
     std::optional<std::string> node;
-    std::vector<BoxReg> box_regs;
+    json::RecordList<BoxReg> box_regs;
 
     static json::Parse<BoxGroupList> deserialize(json::Reader& r);
     void serialize(json::Writer& w) const;

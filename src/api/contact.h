@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "json/reader.h"
+#include "json/record_list.h"
 #include "json/writer.h"
 
 namespace nuvracli {
@@ -29,7 +30,7 @@ struct Contact {
 // The platform's page of contacts; only its items are printed.
 struct ContactListResponse {
     std::optional<std::string> total_count;
-    std::vector<Contact> items;
+    json::RecordList<Contact> items;
 
     static json::Parse<ContactListResponse> deserialize(json::Reader& r);
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "json/reader.h"
+#include "json/record_list.h"
 #include "json/raw_value.h"
 #include "json/writer.h"
 
@@ -47,7 +48,7 @@ struct DmonItem {
 struct DmonGroupList {
     std::optional<int64_t> id;
     std::optional<std::string> name;
-    std::vector<DmonItem> items;
+    json::RecordList<DmonItem> items;
 
     static json::Parse<DmonGroupList> deserialize(json::Reader& r);
     void serialize(json::Writer& w) const;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "json/reader.h"
+#include "json/record_list.h"
 #include "json/raw_value.h"
 #include "json/writer.h"
 
@@ -34,7 +35,7 @@ struct HistoryItem {
     std::optional<std::string> name;
     std::optional<int32_t> period;  // seconds
     std::optional<int32_t> sample_type;
-    std::vector<HistoryChannel> channels;
+    json::RecordList<HistoryChannel> channels;
     std::optional<int64_t> box_id;
     bool has_ctrl = false;
     bool has_error = false;
@@ -56,7 +57,7 @@ struct HistoryRow {
 
 // The answer of a history query; only its rows are printed.
 struct HistoryQueryResponse {
-    std::vector<HistoryRow> rows;
+    json::RecordList<HistoryRow> rows;
 
     static json::Parse<HistoryQueryResponse> deserialize(json::Reader& r);
 };

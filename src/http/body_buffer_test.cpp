@@ -3,50 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
+
+#include "sys/memory_map_testing.h"
 
 namespace nuvracli::http {
 namespace {
 
 constexpr size_t kMiB = size_t{1} << 20;
 
-// The kernel's account (in /proc/self/smaps) of the mapping that holds `address`.
-struct Mapping {
-    size_t size_kib = 0;
-    size_t resident_kib = 0;
-    std::string flags;
-};
-
-Mapping mapping_of(const void* address) {
-    const auto target = reinterpret_cast<uintptr_t>(address);
-    std::ifstream smaps("/proc/self/smaps");
-    Mapping mapping;
-    bool inside = false;
-    for (std::string line; std::getline(smaps, line);) {
-        uintptr_t begin = 0, end = 0;
-        if (std::sscanf(line.c_str(), "%lx-%lx ", &begin, &end) == 2 && line.find(':') > line.find(' ')) {
-            inside = begin <= target && target < end;
-        } else if (inside) {
-            std::sscanf(line.c_str(), "Size: %zu kB", &mapping.size_kib);
-            std::sscanf(line.c_str(), "Rss: %zu kB", &mapping.resident_kib);
-            if (line.starts_with("VmFlags:")) mapping.flags = line;
-        }
-    }
-    return mapping;
-}
-
-bool has_flag(const std::string& flags, const std::string& flag) {
-    std::istringstream words(flags);
-    for (std::string word; words >> word;) {
-        if (word == flag) return true;
-    }
-    return false;
-}
+using nuvracli::testing::mapping_of;
+using nuvracli::testing::Mapping;
 
 TEST(BodyBuffer, KeepsEveryByteThroughGrowthAndMoves) {
     BodyBuffer body;
@@ -91,7 +60,7 @@ TEST(BodyBuffer, ALargeBodyCostsAboutItsOwnSizeAndLiesInHugePages) {
     EXPECT_GE(mapping.size_kib * 1024, total);
     EXPECT_LE(mapping.resident_kib * 1024, total + 2 * kMiB);
     if (std::filesystem::exists("/sys/kernel/mm/transparent_hugepage")) {
-        EXPECT_TRUE(has_flag(mapping.flags, "hg"));
+        EXPECT_TRUE(mapping.has_flag("hg"));
     }
 }
 

@@ -33,6 +33,7 @@
 
 #include "json/reader.h"
 #include "json/writer.h"
+#include "json/record_list.h"
 
 namespace nuvracli::json {
 
@@ -178,9 +179,9 @@ struct RecordCodec {
 };
 
 // Moves the elements of the full blocks and then of `tail` into one vector of the exact size.
-template <class T>
-void join_blocks(std::vector<std::vector<T>>& blocks, std::vector<T>& tail) {
-    std::vector<T> all;
+template <class List>
+void join_blocks(std::vector<List>& blocks, List& tail) {
+    List all;
     all.reserve(blocks.size() * blocks.front().size() + tail.size());
     for (auto& block : blocks) std::move(block.begin(), block.end(), std::back_inserter(all));
     std::move(tail.begin(), tail.end(), std::back_inserter(all));
@@ -192,15 +193,15 @@ void join_blocks(std::vector<std::vector<T>>& blocks, std::vector<T>& tail) {
 // move every large record again at each growth, into fresh memory each time.
 template <class Element>
 struct ListCodec {
-    template <class T>
-    static Parse<void> read(Reader& r, std::vector<T>& out) {
+    template <class T, class Allocator>
+    static Parse<void> read(Reader& r, std::vector<T, Allocator>& out) {
         constexpr size_t kBlock = std::max<size_t>(1, 65536 / sizeof(T));
         auto kind = r.peek_kind();
         if (!kind) return std::unexpected(std::move(kind.error()));
         if (*kind != Kind::Array) return std::unexpected(r.invalid_type("a sequence"));
         if (auto begun = r.begin_array(); !begun) return begun;
         out.clear();
-        std::vector<std::vector<T>> blocks;
+        std::vector<std::vector<T, Allocator>> blocks;
         bool first = true;
         for (;;) {
             auto more = r.next_element(first);
@@ -216,8 +217,8 @@ struct ListCodec {
         if (!blocks.empty()) join_blocks(blocks, out);
         return r.end_array();
     }
-    template <class T>
-    static void write(Writer& w, const std::vector<T>& items) {
+    template <class T, class Allocator>
+    static void write(Writer& w, const std::vector<T, Allocator>& items) {
         w.begin_array();
         for (const auto& item : items) Element::write(w, item);
         w.end_array();

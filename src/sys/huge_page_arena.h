@@ -1,0 +1,48 @@
+// Memory for the large lists of records that a large answer is read into: chunks that the program
+// maps itself and advises for huge pages, so that filling them takes a page fault per 2 MiB
+// rather than per 4 KiB. Such lists are made once, at their final size, and live until the
+// output is written, so the arena only hands out room and takes back the newest block.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace nuvracli {
+
+// Room for `bytes`, or null when no chunk can be mapped (the caller then takes heap memory).
+void* arena_allocate(size_t bytes);
+
+// True when `block` came from the arena (its room is reused only if it was the newest block;
+// the rest goes back at the end of the run); false when it is not the arena's.
+bool arena_release(void* block, size_t bytes);
+
+// The allocator of record lists: a list of 128 KiB or more comes from the arena, a smaller one
+// from the heap as usual. Stateless, so lists move and swap as with std::allocator.
+template <class T>
+struct RecordListAllocator {
+    using value_type = T;
+    static constexpr size_t kArenaFrom = size_t{128} << 10;
+
+    RecordListAllocator() = default;
+    template <class U>
+    RecordListAllocator(const RecordListAllocator<U>&) {}
+
+    T* allocate(size_t count) {
+        if (count >= kArenaFrom / sizeof(T) && count <= SIZE_MAX / sizeof(T)) {
+            if (void* block = arena_allocate(count * sizeof(T))) return static_cast<T*>(block);
+        }
+        return std::allocator<T>().allocate(count);
+    }
+
+    void deallocate(T* block, size_t count) {
+        if (!arena_release(block, count * sizeof(T))) std::allocator<T>().deallocate(block, count);
+    }
+
+    template <class U>
+    friend bool operator==(const RecordListAllocator&, const RecordListAllocator<U>&) {
+        return true;
+    }
+};
+
+}  // namespace nuvracli
