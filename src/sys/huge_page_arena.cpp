@@ -24,9 +24,17 @@ struct Chunk {
     char* next;  // the first free byte
 };
 
+struct Block {
+    size_t size;
+    char* start;
+};
+
 struct Arena {
     std::mutex mutex;
     std::vector<Chunk> chunks;  // the newest last
+    // Given back, for the next request of the same size: a long list is read in blocks of one
+    // size, which are given back when they are joined.
+    std::vector<Block> free_blocks;
 };
 
 Arena& arena() {
@@ -58,6 +66,13 @@ void* arena_allocate(size_t bytes) {
     Arena& state = arena();
     std::lock_guard lock(state.mutex);
     const size_t size = round_up(bytes, kAlignment);
+    auto reusable = std::ranges::find(state.free_blocks, size, &Block::size);
+    if (reusable != state.free_blocks.end()) {
+        char* block = reusable->start;
+        *reusable = state.free_blocks.back();
+        state.free_blocks.pop_back();
+        return block;
+    }
     if (state.chunks.empty() || static_cast<size_t>(state.chunks.back().end - state.chunks.back().next) < size) {
         // Room for the chunk's entry first, so that a mapping is never made and then lost.
         try {
@@ -76,13 +91,20 @@ void* arena_allocate(size_t bytes) {
 bool arena_release(void* block, size_t bytes) {
     Arena& state = arena();
     std::lock_guard lock(state.mutex);
-    auto* at = static_cast<char*>(block);
-    for (Chunk& chunk : state.chunks) {
-        if (at < chunk.begin || at >= chunk.end) continue;
-        if (at + round_up(bytes, kAlignment) == chunk.next) chunk.next = at;
+    auto* start = static_cast<char*>(block);
+    auto chunk = std::ranges::find_if(state.chunks, [&](const Chunk& c) { return start >= c.begin && start < c.end; });
+    if (chunk == state.chunks.end()) return false;
+    const size_t size = round_up(bytes, kAlignment);
+    if (start + size == chunk->next) {
+        chunk->next = start;
         return true;
     }
-    return false;
+    try {
+        state.free_blocks.push_back({size, start});
+    } catch (const std::bad_alloc&) {
+        // Without room to note it, the block waits for the end of the run.
+    }
+    return true;
 }
 
 }  // namespace nuvracli

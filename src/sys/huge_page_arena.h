@@ -1,7 +1,8 @@
 // Memory for the large lists of records that a large answer is read into: chunks that the program
 // maps itself and advises for huge pages, so that filling them takes a page fault per 2 MiB
-// rather than per 4 KiB. Such lists are made once, at their final size, and live until the
-// output is written, so the arena only hands out room and takes back the newest block.
+// rather than per 4 KiB. Such lists are read in blocks of one size and then made once at their
+// final size, which lives until the output is written; so the arena hands out room, reuses a
+// block given back for the next request of its size, and takes back the newest block's room.
 #pragma once
 
 #include <cstddef>
@@ -13,16 +14,17 @@ namespace nuvracli {
 // Room for `bytes`, or null when no chunk can be mapped (the caller then takes heap memory).
 void* arena_allocate(size_t bytes);
 
-// True when `block` came from the arena (its room is reused only if it was the newest block;
-// the rest goes back at the end of the run); false when it is not the arena's.
+// True when `block` came from the arena, which keeps it for reuse; false when it is not the
+// arena's.
 bool arena_release(void* block, size_t bytes);
 
-// The allocator of record lists: a list of 128 KiB or more comes from the arena, a smaller one
-// from the heap as usual. Stateless, so lists move and swap as with std::allocator.
+// The allocator of record lists: a list of 32 KiB or more comes from the arena (the blocks in
+// which a long list is read are 64 KiB), a smaller one from the heap as usual. Stateless, so
+// lists move and swap as with std::allocator.
 template <class T>
 struct RecordListAllocator {
     using value_type = T;
-    static constexpr size_t kArenaFrom = size_t{128} << 10;
+    static constexpr size_t kArenaFrom = size_t{32} << 10;
 
     RecordListAllocator() = default;
     template <class U>

@@ -44,15 +44,16 @@ TEST(RecordListAllocator, ListsKeepTheirElementsThroughGrowthCopiesAndMoves) {
     EXPECT_TRUE(std::equal(copy.begin(), copy.end(), expected.begin(), expected.end()));
 }
 
-TEST(HugePageArena, TheNewestBlockIsReusedAndAForeignOneIsNotTheArenas) {
+TEST(HugePageArena, BlocksGivenBackAreReusedAndAForeignOneIsNotTheArenas) {
     void* first = arena_allocate(1000);
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(arena_release(first, 1000));
     EXPECT_EQ(arena_allocate(1000), first) << "the newest block's room comes back";
     void* second = arena_allocate(1000);
     EXPECT_NE(second, first);
-    EXPECT_TRUE(arena_release(first, 1000)) << "an older block is the arena's, though its room waits";
-    EXPECT_NE(arena_allocate(1000), first);
+    EXPECT_TRUE(arena_release(first, 1000));
+    EXPECT_NE(arena_allocate(5000), first) << "an older block is kept for its own size only";
+    EXPECT_EQ(arena_allocate(1000), first);
     int on_the_stack = 0;
     EXPECT_FALSE(arena_release(&on_the_stack, sizeof on_the_stack));
 }
