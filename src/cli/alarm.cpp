@@ -61,7 +61,7 @@ Status carry_out(const AlarmCommands::Groups& groups, ApiClient& client, OutputM
 
 Status carry_out(const AlarmCommands::AddGroup& add, ApiClient& client, OutputMode mode) {
     const AddAlarmGroupRequest request{
-        .box_id = add.box_id, .name = add.name, .memo = std::nullopt, .cuids = parse_id_list(add.contacts)};
+        .box_id = add.box_id, .name = add.name, .memo = std::nullopt, .cuids = add.contacts.transform(parse_id_list)};
     auto answer = read_json_reply(with_context(client.put(kAlarmGroupPath, request.body()), kAddGroupFailed),
                             kAddGroupUnreadable);
     if (!answer) return std::unexpected(std::move(answer.error()));
@@ -77,7 +77,7 @@ Status carry_out(const AlarmCommands::DeleteGroup& del, ApiClient& client, Outpu
 }
 
 Status carry_out(const AlarmCommands::Delete& del, ApiClient& client, OutputMode mode) {
-    const auto ids = *parse_id_list(del.ids);
+    const auto ids = parse_id_list(del.ids);
     return report_done(with_context(client.post_ids(alarm_delete_path(del.box_id), ids, http::BodyUse::Unread),
                                     kDeleteFailed, del.box_id),
                        kDeleted, mode);

@@ -58,7 +58,7 @@ Status carry_out(const ControlCommands::Add& add, ApiClient& client, OutputMode 
 }
 
 Status carry_out(const ControlCommands::Delete& del, ApiClient& client, OutputMode mode) {
-    const auto uids = *parse_id_list(del.ids);
+    const auto uids = parse_id_list(del.ids);
     return report_done(with_context(client.post(kControlGroupDeletePath, control_groups_delete_body(uids),
                                                 http::BodyUse::Unread),
                                     kDeleteFailed),

@@ -40,11 +40,6 @@ Result<DmonBox> target_box(const std::optional<int64_t>& box_id, const std::opti
     return fail(std::string(tr(kBoxRequired)));
 }
 
-std::optional<std::vector<std::string>> names_of(const std::optional<std::string>& text) {
-    if (!text) return std::nullopt;
-    return split_names(*text);
-}
-
 // Text: the points of all groups in one table. JSON: the groups as read.
 Status carry_out(const DmonCommands::List& command, ApiClient& client, OutputMode mode) {
     auto sent = client.get(dmon_grouped_path(command.box_id));
@@ -63,9 +58,9 @@ Status carry_out(const DmonCommands::List& command, ApiClient& client, OutputMod
 Status carry_out(const DmonCommands::GetValue& command, ApiClient& client, OutputMode mode) {
     if (!command.ids && !command.names) return fail(std::string(tr(kIdsOrNamesRequired)));
     const GetDmonValueRequest request{
-        .ids = parse_id_list(command.ids),
-        .names = names_of(command.names),
-        .groupnames = names_of(command.groupnames),
+        .ids = command.ids.transform(parse_id_list),
+        .names = command.names.transform(split_names),
+        .groupnames = command.groupnames.transform(split_names),
         .time_out = command.timeout,
     };
     auto box = target_box(command.box_id, command.box_no);
@@ -101,7 +96,7 @@ Status carry_out(const DmonCommands::Groups& command, ApiClient& client, OutputM
 }
 
 Status carry_out(const DmonCommands::Delete& command, ApiClient& client, OutputMode mode) {
-    const auto ids = *parse_id_list(command.ids);
+    const auto ids = parse_id_list(command.ids);
     auto sent = client.post_ids(dmon_delete_path(command.box_id), ids, http::BodyUse::Unread);
     return report_done(with_context(std::move(sent), kDeleteFailed, command.box_id), kDeleted, mode);
 }

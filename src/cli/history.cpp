@@ -49,7 +49,7 @@ Status print_history_items(const std::vector<HistoryItem>& items, OutputMode mod
 Status carry_out(const HistoryCommands::Query& query, ApiClient& client, OutputMode mode) {
     const HistoryQueryRequest request{
         .type = 0,
-        .ids = *parse_id_list(query.ids),
+        .ids = parse_id_list(query.ids),
         .g = query.granularity,
         .begin = query.begin,
         .end = query.end,
@@ -72,7 +72,7 @@ Status carry_out(const HistoryCommands::List& list, ApiClient& client, OutputMod
 }
 
 Status carry_out(const HistoryCommands::Delete& del, ApiClient& client, OutputMode mode) {
-    const auto ids = *parse_id_list(del.ids);
+    const auto ids = parse_id_list(del.ids);
     return report_done(with_context(client.post(history_items_delete_path(del.box_id), history_items_delete_body(ids),
                                                 http::BodyUse::Unread),
                                     kDeleteFailed, del.box_id),

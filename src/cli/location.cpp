@@ -34,7 +34,7 @@ void choose_shown_position(BoxLocation& location) {
 }  // namespace
 
 Status run_location_command(const LocationCommand& command, ApiClient& client, OutputMode mode) {
-    const auto ids = *parse_id_list(command.ids);
+    const auto ids = parse_id_list(command.ids);
     auto sent = client.post(kBoxLocationPath, box_location_body(ids));
     auto locations = read_reply(with_context(std::move(sent), kLocationsFailed), json::read_list<BoxLocation>,
                                 kLocationsUnreadable);
