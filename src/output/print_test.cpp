@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "json/reader.h"
+
 namespace nuvracli {
 namespace {
 
@@ -33,7 +35,7 @@ std::string printed(Print print) {
 }
 
 TEST(PrintJson, SortsObjectKeysInBothModes) {
-    const json::RawValue value{R"({"b": 1, "a": ["x"]})"};
+    const json::RawValue value = json::parse_raw(R"({"b": 1, "a": ["x"]})").value();
     for (OutputMode mode : {OutputMode::text, OutputMode::json}) {
         EXPECT_EQ(printed([&] { return print_json(value, mode); }),
                   "{\n  \"a\": [\n    \"x\"\n  ],\n  \"b\": 1\n}\n");
