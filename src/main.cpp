@@ -33,7 +33,7 @@ int print_usage(const UsageError& usage) {
         return usage.exit_status;
     }
     if (auto written = write_stdout(usage.text); !written) {
-        print_error(written.error(), true);
+        print_error(written.error(), OutputMode::text);
         return kFailureExitStatus;
     }
     return usage.exit_status;
@@ -41,9 +41,9 @@ int print_usage(const UsageError& usage) {
 
 // Running out of memory while an answer is read or printed is a failed command like any other.
 // The unwinding has given back what the command held, so reporting it needs little.
-Status run_within_memory(Commands command, OutputMode text_mode) {
+Status run_within_memory(Commands command, OutputMode mode) {
     try {
-        return run(std::move(command), text_mode);
+        return run(std::move(command), mode);
     } catch (const std::bad_alloc&) {
         return fail(std::string(tr(kOutOfMemory)));
     }
@@ -55,13 +55,13 @@ int run_command_line(std::span<const std::string_view> args) {
     if (!matches) return print_usage(matches.error());
     auto cli = cli_from_matches(*matches);
     if (!cli) return print_usage(usage_error(tree, args, cli.error().message));
-    const OutputMode text_mode = !cli->json;
-    if (auto status = run_within_memory(std::move(cli->command), text_mode); !status) {
+    const OutputMode mode = cli->json ? OutputMode::json : OutputMode::text;
+    if (auto status = run_within_memory(std::move(cli->command), mode); !status) {
         // A runtime that could not be built is the one thing said, whatever the command was.
         if (auto runtime = http::runtime_failure()) {
             fmt::print(stderr, "{}\n", *runtime);
         } else {
-            print_error(status.error(), text_mode);
+            print_error(status.error(), mode);
         }
         return kFailureExitStatus;
     }

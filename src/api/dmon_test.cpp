@@ -110,7 +110,7 @@ TEST(DmonValue, KeepsItsValueAsReadAndChecksItsCodes) {
 TEST(DmonValue, AValueOfEveryKindIsKept) {
     auto read = read_text<DmonValue>(R"({"id": 1, "value": [true, 18446744073709551615, -1, 0.5, {}]})");
     ASSERT_TRUE(read);
-    EXPECT_EQ(json::parse(read->value->text), json::Value(json::Array{true, uint64_t{18446744073709551615u}, -1, 0.5, json::Object{}}));
+    EXPECT_EQ(json::parse(read->value->text()), json::Value(json::Array{true, uint64_t{18446744073709551615u}, -1, 0.5, json::Object{}}));
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST(HistoryQueryResponse, ReadsItsRowsWithTheHistoryRowsReader) {
     ASSERT_TRUE(read) << read.error().text();
     ASSERT_EQ(read->size(), 2u);
     EXPECT_EQ((*read)[1].t, 2);
-    EXPECT_EQ(json::parse((*read)[1].c.text)->as<json::Array>(), std::vector<json::Value>{nullptr});
+    EXPECT_EQ(json::parse((*read)[1].c.text())->as<json::Array>(), std::vector<json::Value>{nullptr});
 }
 
 }  // namespace

@@ -51,12 +51,12 @@ std::vector<std::string> CliError::chain() const {
     return all;
 }
 
-std::string format_error_report(const CliError& error, bool text_mode) {
-    return text_mode ? text_report(error) : json_report(error);
+std::string format_error_report(const CliError& error, OutputMode mode) {
+    return mode == OutputMode::text ? text_report(error) : json_report(error);
 }
 
-void print_error(const CliError& error, bool text_mode) {
-    std::string report = format_error_report(error, text_mode);
+void print_error(const CliError& error, OutputMode mode) {
+    std::string report = format_error_report(error, mode);
     std::fwrite(report.data(), 1, report.size(), stderr);
     std::fflush(stderr);
 }

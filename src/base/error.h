@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "base/language.h"
+#include "base/output_mode.h"
 
 namespace nuvracli {
 
@@ -55,9 +56,9 @@ Result<T> with_context(Result<T> result, const Msg& context, Args&&... args) {
 }
 
 // Writes the report of a failed command on standard error (text or pretty JSON).
-void print_error(const CliError& error, bool text_mode);
+void print_error(const CliError& error, OutputMode mode);
 
 // The report as text, for print_error and its tests.
-std::string format_error_report(const CliError& error, bool text_mode);
+std::string format_error_report(const CliError& error, OutputMode mode);
 
 }  // namespace nuvracli

@@ -27,31 +27,31 @@ constexpr Msg kGroupDeleted{"告警分组已删除。", "Alarm group deleted."};
 constexpr Msg kDeleteFailed{"删除告警项(BoxID: {}) 失败", "Failed to delete alarm items(BoxID: {})"};
 constexpr Msg kDeleted{"告警项已删除。", "Alarm items deleted."};
 
-Status carry_out(const AlarmCommands::List& list, ApiClient& client, bool text_mode) {
+Status carry_out(const AlarmCommands::List& list, ApiClient& client, OutputMode mode) {
     auto page = read_reply(
         with_context(client.post(alarm_list_path(list.box_id), alarm_list_body()), kListFailed, list.box_id),
         &AlarmListResponse::deserialize, kListUnreadable);
     if (!page) return std::unexpected(std::move(page.error()));
-    return print_list<AlarmItemRow>(page->value().items, text_mode);
+    return print_list<AlarmItemRow>(page->value().items, mode);
 }
 
-Status carry_out(const AlarmCommands::History& history, ApiClient& client, bool text_mode) {
+Status carry_out(const AlarmCommands::History& history, ApiClient& client, OutputMode mode) {
     const auto path = alarm_history_path(history.box_id, history.begin, history.end, history.limit);
     auto entries = read_reply(with_context(client.get(path), kHistoryFailed, history.box_id),
                              json::read_list<AlarmHistory>, kHistoryUnreadable);
     if (!entries) return std::unexpected(std::move(entries.error()));
-    return print_list<AlarmHistoryRow>(entries->value(), text_mode);
+    return print_list<AlarmHistoryRow>(entries->value(), mode);
 }
 
-Status carry_out(const AlarmCommands::Confirm& confirm, ApiClient& client, bool text_mode) {
+Status carry_out(const AlarmCommands::Confirm& confirm, ApiClient& client, OutputMode mode) {
     return report_done(with_context(client.post(alarm_confirm_path(confirm.uid), std::string(kAlarmConfirmBody),
                                                 http::BodyUse::Unread),
                                     kConfirmFailed, confirm.uid),
-                       kConfirmed, text_mode);
+                       kConfirmed, mode);
 }
 
 // The groups print as JSON in both modes: their contacts have no table form.
-Status carry_out(const AlarmCommands::Groups& groups, ApiClient& client, bool) {
+Status carry_out(const AlarmCommands::Groups& groups, ApiClient& client, OutputMode) {
     auto infos = read_reply(
         with_context(client.post(kAlarmGroupsPath, alarm_groups_body(groups.box_id)), kGroupsFailed, groups.box_id),
         json::read_list<AlarmGroupInfo>, kGroupsUnreadable);
@@ -59,34 +59,34 @@ Status carry_out(const AlarmCommands::Groups& groups, ApiClient& client, bool) {
     return print_records_json(infos->value());
 }
 
-Status carry_out(const AlarmCommands::AddGroup& add, ApiClient& client, bool text_mode) {
+Status carry_out(const AlarmCommands::AddGroup& add, ApiClient& client, OutputMode mode) {
     const AddAlarmGroupRequest request{
-        .box_id = add.box_id, .name = add.name, .memo = std::nullopt, .cuids = parse_id_list(add.contacts)};
+        .box_id = add.box_id, .name = add.name, .memo = std::nullopt, .cuids = add.contacts.transform(parse_id_list)};
     auto answer = read_json_reply(with_context(client.put(kAlarmGroupPath, request.body()), kAddGroupFailed),
                             kAddGroupUnreadable);
     if (!answer) return std::unexpected(std::move(answer.error()));
-    return print_json(answer->value(), text_mode);
+    return print_json(answer->value(), mode);
 }
 
 // The failure names the group, not the box.
-Status carry_out(const AlarmCommands::DeleteGroup& del, ApiClient& client, bool text_mode) {
+Status carry_out(const AlarmCommands::DeleteGroup& del, ApiClient& client, OutputMode mode) {
     return report_done(with_context(client.post(kAlarmGroupDeletePath, alarm_group_delete_body(del.box_id, del.uid),
                                                 http::BodyUse::Unread),
                                     kDeleteGroupFailed, del.uid),
-                       kGroupDeleted, text_mode);
+                       kGroupDeleted, mode);
 }
 
-Status carry_out(const AlarmCommands::Delete& del, ApiClient& client, bool text_mode) {
-    const auto ids = *parse_id_list(del.ids);
+Status carry_out(const AlarmCommands::Delete& del, ApiClient& client, OutputMode mode) {
+    const auto ids = parse_id_list(del.ids);
     return report_done(with_context(client.post_ids(alarm_delete_path(del.box_id), ids, http::BodyUse::Unread),
                                     kDeleteFailed, del.box_id),
-                       kDeleted, text_mode);
+                       kDeleted, mode);
 }
 
 }  // namespace
 
-Status run_alarm_command(const AlarmCommands::Value& command, ApiClient& client, OutputMode text_mode) {
-    return std::visit([&](const auto& sub) { return carry_out(sub, client, text_mode); }, command);
+Status run_alarm_command(const AlarmCommands::Value& command, ApiClient& client, OutputMode mode) {
+    return std::visit([&](const auto& sub) { return carry_out(sub, client, mode); }, command);
 }
 
 }  // namespace nuvracli

@@ -7,6 +7,6 @@
 
 namespace nuvracli {
 
-Status run_alarm_command(const AlarmCommands::Value& command, ApiClient& client, OutputMode text_mode);
+Status run_alarm_command(const AlarmCommands::Value& command, ApiClient& client, OutputMode mode);
 
 }  // namespace nuvracli

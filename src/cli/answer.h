@@ -32,9 +32,9 @@ inline Result<Answer<json::RawValue>> read_json_reply(Result<http::Response> sen
 
 // A change whose answer is not read, its request sent with http::BodyUse::Unread: the 2xx
 // status and headers alone are success, reported as `done`, without waiting for the body.
-inline Status report_done(Result<http::Response> sent, const Msg& done, bool text_mode) {
+inline Status report_done(Result<http::Response> sent, const Msg& done, OutputMode mode) {
     if (!sent) return std::unexpected(std::move(sent.error()));
-    return print_status(tr(done), text_mode);
+    return print_status(tr(done), mode);
 }
 
 }  // namespace nuvracli

@@ -37,21 +37,21 @@ Status apply_login_options(const AuthCommands::Login& login, Config& config) {
 // One member per subcommand, so that a new subcommand cannot be left unhandled.
 struct AuthFlow {
     ApiClient& client;
-    OutputMode text_mode;
+    OutputMode mode;
 
     // The configuration is saved before any request, so it stays even when the login fails.
     Status operator()(const AuthCommands::Login& login) const {
         if (auto applied = apply_login_options(login, client.config()); !applied) return applied;
         if (auto saved = save_config(client.config()); !saved) return saved;
         if (auto token = client.get_token(); !token) return std::unexpected(std::move(token.error()));
-        return print_status(tr(kLoggedIn), text_mode);
+        return print_status(tr(kLoggedIn), mode);
     }
 
     // Read afresh rather than taken from the client; the token values are never shown.
     Status operator()(const AuthCommands::Token&) const {
         auto token = load_token();
         if (!token) return std::unexpected(std::move(token.error()));
-        if (!*token) return print_status(tr(kNoToken), text_mode);
+        if (!*token) return print_status(tr(kNoToken), mode);
         CachedToken shown = std::move(**token);
         shown.access_token = kSecretMask;
         if (shown.refresh_token) shown.refresh_token = std::string(kSecretMask);
@@ -60,14 +60,14 @@ struct AuthFlow {
 
     Status operator()(const AuthCommands::Logout&) const {
         if (auto cleared = clear_token(); !cleared) return cleared;
-        return print_status(tr(kCleared), text_mode);
+        return print_status(tr(kCleared), mode);
     }
 };
 
 }  // namespace
 
-Status run_auth_command(const AuthCommands::Value& command, ApiClient& client, OutputMode text_mode) {
-    return std::visit(AuthFlow{client, text_mode}, command);
+Status run_auth_command(const AuthCommands::Value& command, ApiClient& client, OutputMode mode) {
+    return std::visit(AuthFlow{client, mode}, command);
 }
 
 }  // namespace nuvracli

@@ -7,6 +7,6 @@
 
 namespace nuvracli {
 
-Status run_auth_command(const AuthCommands::Value& command, ApiClient& client, OutputMode text_mode);
+Status run_auth_command(const AuthCommands::Value& command, ApiClient& client, OutputMode mode);
 
 }  // namespace nuvracli

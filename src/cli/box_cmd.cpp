@@ -44,23 +44,23 @@ std::vector<const BoxReg*> boxes_for_table(std::vector<BoxGroupList>& groups, bo
 }
 
 // Text: one flat table. JSON with --all: the groups as read; JSON without: the online boxes, flat.
-Status carry_out(const BoxCommands::List& command, ApiClient& client, bool text_mode) {
+Status carry_out(const BoxCommands::List& command, ApiClient& client, OutputMode mode) {
     auto groups = read_reply(with_context(client.get(kGroupedBoxesPath), kListFailed),
                              json::read_list<BoxGroupList>, kListUnreadable);
     if (!groups) return std::unexpected(std::move(groups.error()));
-    if (text_mode) return print_list<BoxRow>(boxes_for_table(groups->value(), command.all), text_mode);
+    if (mode == OutputMode::text) return print_list<BoxRow>(boxes_for_table(groups->value(), command.all), mode);
     if (command.all) return print_records_json(groups->value());
     return print_records_json(filter_online_boxes(groups->value()));
 }
 
-Status carry_out(const BoxCommands::Get& command, ApiClient& client, bool) {
+Status carry_out(const BoxCommands::Get& command, ApiClient& client, OutputMode) {
     auto box = read_reply(with_context(client.get(box_by_number_path(command.box_no)), kGetFailed, command.box_no),
                           &BoxReg::deserialize, kGetUnreadable);
     if (!box) return std::unexpected(std::move(box.error()));
     return print_record(box->value());
 }
 
-Status carry_out(const BoxCommands::Add& command, ApiClient& client, bool text_mode) {
+Status carry_out(const BoxCommands::Add& command, ApiClient& client, OutputMode mode) {
     const AddBoxRequest request{
         .alias = command.alias.value_or(command.box_no),
         .box_no = command.box_no,
@@ -71,35 +71,35 @@ Status carry_out(const BoxCommands::Add& command, ApiClient& client, bool text_m
     auto answer = read_json_reply(with_context(client.post(kAddBoxPath, request.body()), kAddFailed),
                                   kAddUnreadable);
     if (!answer) return std::unexpected(std::move(answer.error()));
-    return print_json(answer->value(), text_mode);
+    return print_json(answer->value(), mode);
 }
 
-Status carry_out(const BoxCommands::Rename& command, ApiClient& client, bool text_mode) {
+Status carry_out(const BoxCommands::Rename& command, ApiClient& client, OutputMode mode) {
     auto sent = client.post(box_alias_path(command.box_id), box_alias_body(command.alias), http::BodyUse::Unread);
-    return report_done(with_context(std::move(sent), kRenameFailed, command.box_id), kRenamed, text_mode);
+    return report_done(with_context(std::move(sent), kRenameFailed, command.box_id), kRenamed, mode);
 }
 
-Status carry_out(const BoxCommands::Delete& command, ApiClient& client, bool text_mode) {
+Status carry_out(const BoxCommands::Delete& command, ApiClient& client, OutputMode mode) {
     auto sent = client.del(box_path(command.box_id), http::BodyUse::Unread);
-    return report_done(with_context(std::move(sent), kDeleteFailed, command.box_id), kDeleted, text_mode);
+    return report_done(with_context(std::move(sent), kDeleteFailed, command.box_id), kDeleted, mode);
 }
 
-Status carry_out(const BoxCommands::Info& command, ApiClient& client, bool) {
+Status carry_out(const BoxCommands::Info& command, ApiClient& client, OutputMode) {
     auto info = read_reply(with_context(client.get(box_info_path(command.box_id)), kInfoFailed, command.box_id),
                            &BoxInfo::deserialize, kInfoUnreadable);
     if (!info) return std::unexpected(std::move(info.error()));
     return print_record(info->value());
 }
 
-Status carry_out(const BoxCommands::Memo& command, ApiClient& client, bool text_mode) {
+Status carry_out(const BoxCommands::Memo& command, ApiClient& client, OutputMode mode) {
     auto sent = client.post(box_memo_path(command.box_id), box_memo_body(command.content), http::BodyUse::Unread);
-    return report_done(with_context(std::move(sent), kMemoFailed, command.box_id), kMemoUpdated, text_mode);
+    return report_done(with_context(std::move(sent), kMemoFailed, command.box_id), kMemoUpdated, mode);
 }
 
 }  // namespace
 
-Status run_box_command(const BoxCommands::Value& command, ApiClient& client, OutputMode text_mode) {
-    return std::visit([&](const auto& subcommand) { return carry_out(subcommand, client, text_mode); }, command);
+Status run_box_command(const BoxCommands::Value& command, ApiClient& client, OutputMode mode) {
+    return std::visit([&](const auto& subcommand) { return carry_out(subcommand, client, mode); }, command);
 }
 
 }  // namespace nuvracli

@@ -7,6 +7,6 @@
 
 namespace nuvracli {
 
-Status run_box_command(const BoxCommands::Value& command, ApiClient& client, OutputMode text_mode);
+Status run_box_command(const BoxCommands::Value& command, ApiClient& client, OutputMode mode);
 
 }  // namespace nuvracli

@@ -162,9 +162,6 @@ struct Cli {
     bool operator==(const Cli&) const = default;
 };
 
-// True for text output, false for --json.
-using OutputMode = bool;
-
 struct Matches;
 
 // The matches and the typed values disagree (no subcommand, an unknown one, a missing value).

@@ -19,7 +19,7 @@ std::string masked(const std::string& secret) { return secret.empty() ? "" : std
 
 // One member per subcommand, so that a new subcommand cannot be left unhandled.
 struct ConfigFlow {
-    OutputMode text_mode;
+    OutputMode mode;
 
     Status operator()(const ConfigCommands::Set& command) const {
         auto config = load_config();
@@ -31,7 +31,7 @@ struct ConfigFlow {
             config->grant_type = std::move(*grant_type);
         }
         if (auto saved = save_config(*config); !saved) return saved;
-        return print_status(tr(kSaved), text_mode);
+        return print_status(tr(kSaved), mode);
     }
 
     Status operator()(const ConfigCommands::Show&) const {
@@ -46,14 +46,14 @@ struct ConfigFlow {
     Status operator()(const ConfigCommands::Reset&) const {
         if (auto saved = save_config(Config::defaults()); !saved) return saved;
         if (auto cleared = clear_token(); !cleared) return cleared;
-        return print_status(tr(kReset), text_mode);
+        return print_status(tr(kReset), mode);
     }
 };
 
 }  // namespace
 
-Status run_config_command(const ConfigCommands::Value& command, OutputMode text_mode) {
-    return std::visit(ConfigFlow{text_mode}, command);
+Status run_config_command(const ConfigCommands::Value& command, OutputMode mode) {
+    return std::visit(ConfigFlow{mode}, command);
 }
 
 }  // namespace nuvracli

@@ -6,6 +6,6 @@
 
 namespace nuvracli {
 
-Status run_config_command(const ConfigCommands::Value& command, OutputMode text_mode);
+Status run_config_command(const ConfigCommands::Value& command, OutputMode mode);
 
 }  // namespace nuvracli

@@ -7,6 +7,6 @@
 
 namespace nuvracli {
 
-Status run_contact_command(const ContactCommands::Value& command, ApiClient& client, OutputMode text_mode);
+Status run_contact_command(const ContactCommands::Value& command, ApiClient& client, OutputMode mode);
 
 }  // namespace nuvracli

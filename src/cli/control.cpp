@@ -32,14 +32,14 @@ json::Value value_of(std::string_view text) {
     return json::Value(std::string(text));
 }
 
-Status carry_out(const ControlCommands::List&, ApiClient& client, bool text_mode) {
+Status carry_out(const ControlCommands::List&, ApiClient& client, OutputMode mode) {
     auto groups = read_reply(with_context(client.get(kControlGroupsPath), kListFailed), json::read_list<ControlGroup>,
                             kListUnreadable);
     if (!groups) return std::unexpected(std::move(groups.error()));
-    return print_list<ControlGroupRow>(groups->value(), text_mode);
+    return print_list<ControlGroupRow>(groups->value(), mode);
 }
 
-Status carry_out(const ControlCommands::Get& get, ApiClient& client, bool) {
+Status carry_out(const ControlCommands::Get& get, ApiClient& client, OutputMode) {
     auto group = read_reply(with_context(client.get(control_group_path(get.group_id)), kGetFailed, get.group_id),
                            &ControlGroup::deserialize, kGetUnreadable);
     if (!group) return std::unexpected(std::move(group.error()));
@@ -48,33 +48,33 @@ Status carry_out(const ControlCommands::Get& get, ApiClient& client, bool) {
 
 // The definition must be JSON before anything is sent; the reader's message is the whole error.
 // It goes out as read: compact, with the keys of every object sorted.
-Status carry_out(const ControlCommands::Add& add, ApiClient& client, bool text_mode) {
+Status carry_out(const ControlCommands::Add& add, ApiClient& client, OutputMode mode) {
     auto definition = json::parse(add.json_data);
     if (!definition) return fail(definition.error().text());
     auto answer = read_json_reply(with_context(client.put(kControlGroupPath, json_body(*definition)), kAddFailed),
                             kAddUnreadable);
     if (!answer) return std::unexpected(std::move(answer.error()));
-    return print_json(answer->value(), text_mode);
+    return print_json(answer->value(), mode);
 }
 
-Status carry_out(const ControlCommands::Delete& del, ApiClient& client, bool text_mode) {
-    const auto uids = *parse_id_list(del.ids);
+Status carry_out(const ControlCommands::Delete& del, ApiClient& client, OutputMode mode) {
+    const auto uids = parse_id_list(del.ids);
     return report_done(with_context(client.post(kControlGroupDeletePath, control_groups_delete_body(uids),
                                                 http::BodyUse::Unread),
                                     kDeleteFailed),
-                       kDeleted, text_mode);
+                       kDeleted, mode);
 }
 
-Status carry_out(const ControlCommands::Write& write, ApiClient& client, bool text_mode) {
+Status carry_out(const ControlCommands::Write& write, ApiClient& client, OutputMode mode) {
     const ControlWriteRequest request{.uid = write.uid, .name = write.name, .value = value_of(write.value)};
     return report_done(with_context(client.post(kControlWritePath, request.body(), http::BodyUse::Unread), kWriteFailed),
-                       kWritten, text_mode);
+                       kWritten, mode);
 }
 
 }  // namespace
 
-Status run_control_command(const ControlCommands::Value& command, ApiClient& client, OutputMode text_mode) {
-    return std::visit([&](const auto& sub) { return carry_out(sub, client, text_mode); }, command);
+Status run_control_command(const ControlCommands::Value& command, ApiClient& client, OutputMode mode) {
+    return std::visit([&](const auto& sub) { return carry_out(sub, client, mode); }, command);
 }
 
 }  // namespace nuvracli

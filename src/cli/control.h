@@ -7,6 +7,6 @@
 
 namespace nuvracli {
 
-Status run_control_command(const ControlCommands::Value& command, ApiClient& client, OutputMode text_mode);
+Status run_control_command(const ControlCommands::Value& command, ApiClient& client, OutputMode mode);
 
 }  // namespace nuvracli

@@ -7,6 +7,6 @@
 
 namespace nuvracli {
 
-Status run_device_command(const DeviceCommands::Value& command, ApiClient& client, OutputMode text_mode);
+Status run_device_command(const DeviceCommands::Value& command, ApiClient& client, OutputMode mode);
 
 }  // namespace nuvracli

@@ -40,32 +40,27 @@ Result<DmonBox> target_box(const std::optional<int64_t>& box_id, const std::opti
     return fail(std::string(tr(kBoxRequired)));
 }
 
-std::optional<std::vector<std::string>> names_of(const std::optional<std::string>& text) {
-    if (!text) return std::nullopt;
-    return split_names(*text);
-}
-
 // Text: the points of all groups in one table. JSON: the groups as read.
-Status carry_out(const DmonCommands::List& command, ApiClient& client, bool text_mode) {
+Status carry_out(const DmonCommands::List& command, ApiClient& client, OutputMode mode) {
     auto sent = client.get(dmon_grouped_path(command.box_id));
     auto groups = read_reply(with_context(std::move(sent), kListFailed, command.box_id),
                              json::read_list<DmonGroupList>, kListUnreadable);
     if (!groups) return std::unexpected(std::move(groups.error()));
-    if (!text_mode) return print_records_json(groups->value());
+    if (mode == OutputMode::json) return print_records_json(groups->value());
     std::vector<const DmonItem*> items;
     for (const auto& group : groups->value()) {
         for (const auto& item : group.items) items.push_back(&item);
     }
-    return print_list<DmonItemRow>(items, text_mode);
+    return print_list<DmonItemRow>(items, mode);
 }
 
 // Every argument is checked before the request, so a rejected command sends nothing.
-Status carry_out(const DmonCommands::GetValue& command, ApiClient& client, bool text_mode) {
+Status carry_out(const DmonCommands::GetValue& command, ApiClient& client, OutputMode mode) {
     if (!command.ids && !command.names) return fail(std::string(tr(kIdsOrNamesRequired)));
     const GetDmonValueRequest request{
-        .ids = parse_id_list(command.ids),
-        .names = names_of(command.names),
-        .groupnames = names_of(command.groupnames),
+        .ids = command.ids.transform(parse_id_list),
+        .names = command.names.transform(split_names),
+        .groupnames = command.groupnames.transform(split_names),
         .time_out = command.timeout,
     };
     auto box = target_box(command.box_id, command.box_no);
@@ -73,10 +68,10 @@ Status carry_out(const DmonCommands::GetValue& command, ApiClient& client, bool 
     auto values = read_reply(with_context(client.post(dmon_value_read_path(*box), request.body()), kReadFailed),
                              json::read_list<DmonValue>, kReadUnreadable);
     if (!values) return std::unexpected(std::move(values.error()));
-    return print_list<DmonValueRow>(values->value(), text_mode);
+    return print_list<DmonValueRow>(values->value(), mode);
 }
 
-Status carry_out(const DmonCommands::SetValue& command, ApiClient& client, bool text_mode) {
+Status carry_out(const DmonCommands::SetValue& command, ApiClient& client, OutputMode mode) {
     if (!command.id && !command.name) return fail(std::string(tr(kIdOrNameRequired)));
     auto box = target_box(command.box_id, command.box_no);
     if (!box) return std::unexpected(std::move(box.error()));
@@ -89,27 +84,27 @@ Status carry_out(const DmonCommands::SetValue& command, ApiClient& client, bool 
         .flag = kWriteFlag,
     };
     auto sent = client.post(dmon_value_write_path(*box), request.body(), http::BodyUse::Unread);
-    return report_done(with_context(std::move(sent), kWriteFailed), kWritten, text_mode);
+    return report_done(with_context(std::move(sent), kWriteFailed), kWritten, mode);
 }
 
-Status carry_out(const DmonCommands::Groups& command, ApiClient& client, bool text_mode) {
+Status carry_out(const DmonCommands::Groups& command, ApiClient& client, OutputMode mode) {
     auto sent = client.get(dmon_groups_path(command.box_id));
     auto groups = read_reply(with_context(std::move(sent), kGroupsFailed, command.box_id), json::read_list<DmonGroup>,
                              kGroupsUnreadable);
     if (!groups) return std::unexpected(std::move(groups.error()));
-    return print_list<DmonGroupRow>(groups->value(), text_mode);
+    return print_list<DmonGroupRow>(groups->value(), mode);
 }
 
-Status carry_out(const DmonCommands::Delete& command, ApiClient& client, bool text_mode) {
-    const auto ids = *parse_id_list(command.ids);
+Status carry_out(const DmonCommands::Delete& command, ApiClient& client, OutputMode mode) {
+    const auto ids = parse_id_list(command.ids);
     auto sent = client.post_ids(dmon_delete_path(command.box_id), ids, http::BodyUse::Unread);
-    return report_done(with_context(std::move(sent), kDeleteFailed, command.box_id), kDeleted, text_mode);
+    return report_done(with_context(std::move(sent), kDeleteFailed, command.box_id), kDeleted, mode);
 }
 
 }  // namespace
 
-Status run_dmon_command(const DmonCommands::Value& command, ApiClient& client, OutputMode text_mode) {
-    return std::visit([&](const auto& subcommand) { return carry_out(subcommand, client, text_mode); }, command);
+Status run_dmon_command(const DmonCommands::Value& command, ApiClient& client, OutputMode mode) {
+    return std::visit([&](const auto& subcommand) { return carry_out(subcommand, client, mode); }, command);
 }
 
 }  // namespace nuvracli

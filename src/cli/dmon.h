@@ -7,6 +7,6 @@
 
 namespace nuvracli {
 
-Status run_dmon_command(const DmonCommands::Value& command, ApiClient& client, OutputMode text_mode);
+Status run_dmon_command(const DmonCommands::Value& command, ApiClient& client, OutputMode mode);
 
 }  // namespace nuvracli

@@ -20,34 +20,34 @@ constexpr Msg kRenamed{"分组已重命名。", "Group renamed."};
 constexpr Msg kDeleteFailed{"删除分组(ID: {}) 失败", "Failed to delete group(ID: {})"};
 constexpr Msg kDeleted{"分组已删除。", "Group deleted."};
 
-Status carry_out(const GroupCommands::List&, ApiClient& client, bool text_mode) {
+Status carry_out(const GroupCommands::List&, ApiClient& client, OutputMode mode) {
     auto groups = read_reply(with_context(client.get(kGroupsPath), kListFailed), json::read_list<BoxGroup>,
                              kListUnreadable);
     if (!groups) return std::unexpected(std::move(groups.error()));
-    return print_list<BoxGroupRow>(groups->value(), text_mode);
+    return print_list<BoxGroupRow>(groups->value(), mode);
 }
 
-Status carry_out(const GroupCommands::Add& command, ApiClient& client, bool text_mode) {
+Status carry_out(const GroupCommands::Add& command, ApiClient& client, OutputMode mode) {
     auto sent = client.put(kAddGroupPath, add_group_body(command.name, command.parent));
     auto answer = read_json_reply(with_context(std::move(sent), kAddFailed, command.name), kAddUnreadable);
     if (!answer) return std::unexpected(std::move(answer.error()));
-    return print_json(answer->value(), text_mode);
+    return print_json(answer->value(), mode);
 }
 
-Status carry_out(const GroupCommands::Rename& command, ApiClient& client, bool text_mode) {
+Status carry_out(const GroupCommands::Rename& command, ApiClient& client, OutputMode mode) {
     auto sent = client.post(kRenameGroupPath, rename_group_body(command.group_id, command.name), http::BodyUse::Unread);
-    return report_done(with_context(std::move(sent), kRenameFailed, command.group_id), kRenamed, text_mode);
+    return report_done(with_context(std::move(sent), kRenameFailed, command.group_id), kRenamed, mode);
 }
 
-Status carry_out(const GroupCommands::Delete& command, ApiClient& client, bool text_mode) {
+Status carry_out(const GroupCommands::Delete& command, ApiClient& client, OutputMode mode) {
     auto sent = client.del(group_path(command.group_id), http::BodyUse::Unread);
-    return report_done(with_context(std::move(sent), kDeleteFailed, command.group_id), kDeleted, text_mode);
+    return report_done(with_context(std::move(sent), kDeleteFailed, command.group_id), kDeleted, mode);
 }
 
 }  // namespace
 
-Status run_group_command(const GroupCommands::Value& command, ApiClient& client, OutputMode text_mode) {
-    return std::visit([&](const auto& subcommand) { return carry_out(subcommand, client, text_mode); }, command);
+Status run_group_command(const GroupCommands::Value& command, ApiClient& client, OutputMode mode) {
+    return std::visit([&](const auto& subcommand) { return carry_out(subcommand, client, mode); }, command);
 }
 
 }  // namespace nuvracli

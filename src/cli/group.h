@@ -7,6 +7,6 @@
 
 namespace nuvracli {
 
-Status run_group_command(const GroupCommands::Value& command, ApiClient& client, OutputMode text_mode);
+Status run_group_command(const GroupCommands::Value& command, ApiClient& client, OutputMode mode);
 
 }  // namespace nuvracli

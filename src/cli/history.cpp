@@ -30,8 +30,8 @@ std::string number_or_dash(const std::optional<Number>& number) {
 }
 
 // Per item: its heading line, its channel table when it has channels, then an empty line.
-Status print_history_items(const std::vector<HistoryItem>& items, bool text_mode) {
-    if (!text_mode) return print_records_json(items);
+Status print_history_items(const std::vector<HistoryItem>& items, OutputMode mode) {
+    if (mode == OutputMode::json) return print_records_json(items);
     if (items.empty()) return write_stdout("(empty)\n");
     StandardOutput& out = standard_output();
     for (const auto& item : items) {
@@ -46,10 +46,10 @@ Status print_history_items(const std::vector<HistoryItem>& items, bool text_mode
     return out.flush();
 }
 
-Status carry_out(const HistoryCommands::Query& query, ApiClient& client, bool text_mode) {
+Status carry_out(const HistoryCommands::Query& query, ApiClient& client, OutputMode mode) {
     const HistoryQueryRequest request{
         .type = 0,
-        .ids = *parse_id_list(query.ids),
+        .ids = parse_id_list(query.ids),
         .g = query.granularity,
         .begin = query.begin,
         .end = query.end,
@@ -61,28 +61,28 @@ Status carry_out(const HistoryCommands::Query& query, ApiClient& client, bool te
     auto answer = read_reply(with_context(client.post(kHistoryQueryPath, request.body()), kQueryFailed),
                             &HistoryQueryResponse::deserialize, kQueryUnreadable);
     if (!answer) return std::unexpected(std::move(answer.error()));
-    return print_list<HistoryDataRow>(answer->value().rows, text_mode);
+    return print_list<HistoryDataRow>(answer->value().rows, mode);
 }
 
-Status carry_out(const HistoryCommands::List& list, ApiClient& client, bool text_mode) {
+Status carry_out(const HistoryCommands::List& list, ApiClient& client, OutputMode mode) {
     auto items = read_reply(with_context(client.get(history_items_path(list.box_id)), kListFailed, list.box_id),
                            json::read_list<HistoryItem>, kListUnreadable);
     if (!items) return std::unexpected(std::move(items.error()));
-    return print_history_items(items->value(), text_mode);
+    return print_history_items(items->value(), mode);
 }
 
-Status carry_out(const HistoryCommands::Delete& del, ApiClient& client, bool text_mode) {
-    const auto ids = *parse_id_list(del.ids);
+Status carry_out(const HistoryCommands::Delete& del, ApiClient& client, OutputMode mode) {
+    const auto ids = parse_id_list(del.ids);
     return report_done(with_context(client.post(history_items_delete_path(del.box_id), history_items_delete_body(ids),
                                                 http::BodyUse::Unread),
                                     kDeleteFailed, del.box_id),
-                       kDeleted, text_mode);
+                       kDeleted, mode);
 }
 
 }  // namespace
 
-Status run_history_command(const HistoryCommands::Value& command, ApiClient& client, OutputMode text_mode) {
-    return std::visit([&](const auto& sub) { return carry_out(sub, client, text_mode); }, command);
+Status run_history_command(const HistoryCommands::Value& command, ApiClient& client, OutputMode mode) {
+    return std::visit([&](const auto& sub) { return carry_out(sub, client, mode); }, command);
 }
 
 }  // namespace nuvracli

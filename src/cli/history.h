@@ -7,6 +7,6 @@
 
 namespace nuvracli {
 
-Status run_history_command(const HistoryCommands::Value& command, ApiClient& client, OutputMode text_mode);
+Status run_history_command(const HistoryCommands::Value& command, ApiClient& client, OutputMode mode);
 
 }  // namespace nuvracli

@@ -64,10 +64,9 @@ std::optional<int64_t> IdIterator::next() {
     return std::nullopt;
 }
 
-std::optional<std::vector<int64_t>> parse_id_list(std::optional<std::string> text) {
-    if (!text) return std::nullopt;
+std::vector<int64_t> parse_id_list(std::string_view text) {
     std::vector<int64_t> ids;
-    IdIterator pieces(*text);
+    IdIterator pieces(text);
     while (auto id = pieces.next()) ids.push_back(*id);
     return ids;
 }

@@ -37,8 +37,8 @@ private:
     CommaPieces pieces_;
 };
 
-// Every identifier of the text in order, duplicates kept; none when there is no text.
-std::optional<std::vector<int64_t>> parse_id_list(std::optional<std::string> text);
+// Every identifier of the text in order, duplicates kept.
+std::vector<int64_t> parse_id_list(std::string_view text);
 
 // The text split at every ",", each piece trimmed of Unicode white space; empty pieces are kept.
 std::vector<std::string> split_names(std::string_view text);

@@ -50,9 +50,8 @@ TEST(ParseIdList, KeepsEveryReadablePieceInOrder) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(parse_id_list(c.text), std::optional<Ids>(c.ids));
+        EXPECT_EQ(parse_id_list(c.text), c.ids);
     }
-    EXPECT_EQ(parse_id_list(std::nullopt), std::nullopt);
 }
 
 TEST(IdIterator, GivesOneIdentifierAtATimeAndThenStaysDone) {

@@ -33,14 +33,14 @@ void choose_shown_position(BoxLocation& location) {
 
 }  // namespace
 
-Status run_location_command(const LocationCommand& command, ApiClient& client, OutputMode text_mode) {
-    const auto ids = *parse_id_list(command.ids);
+Status run_location_command(const LocationCommand& command, ApiClient& client, OutputMode mode) {
+    const auto ids = parse_id_list(command.ids);
     auto sent = client.post(kBoxLocationPath, box_location_body(ids));
     auto locations = read_reply(with_context(std::move(sent), kLocationsFailed), json::read_list<BoxLocation>,
                                 kLocationsUnreadable);
     if (!locations) return std::unexpected(std::move(locations.error()));
     for (auto& location : locations->value()) choose_shown_position(location);
-    return print_list<BoxLocationRow>(locations->value(), text_mode);
+    return print_list<BoxLocationRow>(locations->value(), mode);
 }
 
 }  // namespace nuvracli

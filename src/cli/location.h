@@ -9,6 +9,6 @@
 
 namespace nuvracli {
 
-Status run_location_command(const LocationCommand& command, ApiClient& client, OutputMode text_mode);
+Status run_location_command(const LocationCommand& command, ApiClient& client, OutputMode mode);
 
 }  // namespace nuvracli

@@ -35,9 +35,9 @@ Status hand_over(const LocationCommand& c, ApiClient& client, OutputMode m) { re
 // `config` loads nothing first, so that it can repair broken files; every other command stops at
 // a broken configuration or token file before any work. Errors pass through unchanged.
 struct Dispatch {
-    OutputMode text_mode;
+    OutputMode mode;
 
-    Status operator()(const ConfigCommands::Value& command) const { return run_config_command(command, text_mode); }
+    Status operator()(const ConfigCommands::Value& command) const { return run_config_command(command, mode); }
 
     template <class Family>
     Status operator()(const Family& command) const {
@@ -45,12 +45,12 @@ struct Dispatch {
         if (!config) return std::unexpected(std::move(config.error()));
         auto client = ApiClient::create(std::move(*config));
         if (!client) return std::unexpected(std::move(client.error()));
-        return hand_over(command, *client, text_mode);
+        return hand_over(command, *client, mode);
     }
 };
 
 }  // namespace
 
-Status run(Commands command, OutputMode text_mode) { return std::visit(Dispatch{text_mode}, command); }
+Status run(Commands command, OutputMode mode) { return std::visit(Dispatch{mode}, command); }
 
 }  // namespace nuvracli

@@ -6,6 +6,6 @@
 
 namespace nuvracli {
 
-Status run(Commands command, OutputMode text_mode);
+Status run(Commands command, OutputMode mode);
 
 }  // namespace nuvracli

@@ -689,14 +689,23 @@ Parse<RawValue> Reader::read_raw() {
     skip_whitespace();
     const size_t start = pos_;
     if (auto checked = parse_value<KeepNothing>(); !checked) return failed(std::move(checked.error()));
-    return RawValue{input_.substr(start, pos_ - start)};
+    return RawValue(input_.substr(start, pos_ - start));
 }
 
-Parse<RawValue> Reader::skip_raw() {
+Parse<RawList> Reader::read_raw_list() {
+    auto kind = peek_kind();
+    if (!kind) return failed(std::move(kind.error()));
+    if (*kind != Kind::Array) return failed(invalid_type("a sequence"));
+    auto raw = read_raw();
+    if (!raw) return failed(std::move(raw.error()));
+    return RawList(raw->text());
+}
+
+Parse<std::string_view> Reader::skip_raw() {
     skip_whitespace();
     const size_t start = pos_;
     if (auto skipped = skip_value(); !skipped) return failed(std::move(skipped.error()));
-    return RawValue{input_.substr(start, pos_ - start)};
+    return input_.substr(start, pos_ - start);
 }
 
 template <class Keep>
@@ -899,11 +908,15 @@ Parse<void> Reader::ignore_escape() {
 }
 
 Parse<Value> parse(std::string_view text) {
-    Reader r(text);
-    auto value = r.read_value();
-    if (!value) return value;
-    if (auto end = r.finish(); !end) return failed(std::move(end.error()));
-    return value;
+    return parse_whole(text, [](Reader& r) { return r.read_value(); });
+}
+
+Parse<RawValue> parse_raw(std::string_view text) {
+    return parse_whole(text, [](Reader& r) { return r.read_raw(); });
+}
+
+Parse<RawList> parse_raw_list(std::string_view text) {
+    return parse_whole(text, [](Reader& r) { return r.read_raw_list(); });
 }
 
 }  // namespace nuvracli::json

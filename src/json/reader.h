@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "json/raw_value.h"
 #include "json/value.h"
@@ -78,8 +79,10 @@ public:
     // Any value checked exactly as read_value checks it, with its errors and positions, but kept
     // as its text: a view into the input.
     Parse<RawValue> read_raw();
+    // The same for an array; anything else is "invalid type" with "a sequence".
+    Parse<RawList> read_raw_list();
     // The text of the next value, skipped as skip_value does: for input that is checked already.
-    Parse<RawValue> skip_raw();
+    Parse<std::string_view> skip_raw();
 
     // Reads the next value only to describe it in an "invalid type" error (see above).
     Error invalid_type(std::string_view expected);
@@ -146,7 +149,20 @@ private:
     std::string skip_stack_;
 };
 
-// Reads a whole text as one value with only white space around it.
+// Reads a whole text with `read`; only white space may follow the value.
+template <class Read>
+auto parse_whole(std::string_view text, Read read) -> decltype(read(std::declval<Reader&>())) {
+    Reader r(text);
+    auto value = read(r);
+    if (!value) return std::unexpected(r.fix_position(std::move(value.error())));
+    if (auto end = r.finish(); !end) return std::unexpected(std::move(end.error()));
+    return value;
+}
+
+// Reads a whole text as one value with only white space around it: as a tree, or kept as its
+// text (a view into it).
 Parse<Value> parse(std::string_view text);
+Parse<RawValue> parse_raw(std::string_view text);
+Parse<RawList> parse_raw_list(std::string_view text);
 
 }  // namespace nuvracli::json

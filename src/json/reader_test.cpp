@@ -15,11 +15,8 @@ struct ErrorCase {
 };
 
 std::string raw_error(std::string_view input) {
-    Reader r(input);
-    auto raw = r.read_raw();
-    if (!raw) return raw.error().text();
-    auto end = r.finish();
-    return end ? "(parsed)" : end.error().text();
+    auto raw = parse_raw(input);
+    return raw ? "(parsed)" : raw.error().text();
 }
 
 // The outcome of reading the input whole, which keeping the value as checked text must share.
@@ -276,6 +273,34 @@ TEST(ReaderValues, RepeatedKeyKeepsTheLastValueAndKeysSort) {
     EXPECT_EQ(object.begin()->first, "a");
     EXPECT_EQ(object.at("b"), Value("last"));
     EXPECT_EQ(object.at("a").as<Object>().at("z"), Value(Array{}));
+}
+
+// A whole text kept as checked text: the value's own bytes without the white space around them;
+// as a list only when the value is an array.
+TEST(ReaderRaw, KeepsAWholeTextsValueWithoutTheWhiteSpaceAround) {
+    struct Case {
+        std::string input;
+        std::string value;  // the kept text or the error, read as any value
+        std::string list;   // the same, read as a list
+    };
+    const std::string eof_in_list = "EOF while parsing a list at line 1 column 2";
+    const std::string trailing = "trailing characters at line 1 column 5";
+    const std::vector<Case> cases = {
+        {" [1, {\"a\": 2}]\n", R"([1, {"a": 2}])", R"([1, {"a": 2}])"},
+        {"[]", "[]", "[]"},
+        {"\t\"x\" ", R"("x")", "invalid type: string \"x\", expected a sequence at line 1 column 4"},
+        {"{}", "{}", "invalid type: map, expected a sequence at line 1 column 0"},
+        {"null", "null", "invalid type: null, expected a sequence at line 1 column 4"},
+        {"[1", eof_in_list, eof_in_list},
+        {"[1] 2", trailing, trailing},
+        {"", "EOF while parsing a value at line 1 column 0", "EOF while parsing a value at line 1 column 0"},
+    };
+    const auto outcome = [](const auto& kept) { return kept ? std::string(kept->text()) : kept.error().text(); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(outcome(parse_raw(c.input)), c.value);
+        EXPECT_EQ(outcome(parse_raw_list(c.input)), c.list);
+    }
 }
 
 TEST(ReaderSkip, ChecksSyntaxAsSerdeSkips) {

@@ -133,18 +133,10 @@ struct TreeCodec {
     static Parse<void> read(Reader& r, Value& out) { return assign(r.read_value(), out); }
     static void write(Writer& w, const Value& v) { w.value(v); }
 };
-// A whole array as one raw text; anything else is "invalid type" with "a sequence".
+// A whole array as one raw text.
 struct RawListCodec {
-    static Parse<void> read(Reader& r, RawList& out) {
-        auto kind = r.peek_kind();
-        if (!kind) return std::unexpected(std::move(kind.error()));
-        if (*kind != Kind::Array) return std::unexpected(r.invalid_type("a sequence"));
-        auto raw = r.read_raw();
-        if (!raw) return std::unexpected(std::move(raw.error()));
-        out = RawList{raw->text};
-        return {};
-    }
-    static void write(Writer& w, RawList list) { w.raw(RawValue{list.text}); }
+    static Parse<void> read(Reader& r, RawList& out) { return assign(r.read_raw_list(), out); }
+    static void write(Writer& w, RawList list) { w.raw(list.value()); }
 };
 
 // Identifiers are written as JSON strings of their decimal digits.
@@ -482,16 +474,6 @@ std::string pretty_list(const Range& items) {
     Writer w(Writer::Style::Pretty);
     write_list(w, items);
     return w.take();
-}
-
-// Reads a whole text with `read`; only white space may follow the value.
-template <class Read>
-auto parse_whole(std::string_view text, Read read) -> decltype(read(std::declval<Reader&>())) {
-    Reader r(text);
-    auto value = read(r);
-    if (!value) return std::unexpected(r.fix_position(std::move(value.error())));
-    if (auto end = r.finish(); !end) return std::unexpected(std::move(end.error()));
-    return value;
 }
 
 }  // namespace nuvracli::json

@@ -137,8 +137,8 @@ TEST(RecordRead, ObjectFormFillsEveryKind) {
     EXPECT_EQ(s.visible, false);
     EXPECT_EQ(s.parent, std::nullopt);
     EXPECT_EQ(s.code, 7);
-    EXPECT_EQ(parse(s.values.text)->as<Array>().size(), 3u);
-    EXPECT_EQ(parse(s.tags->text)->as<Array>(), std::vector<Value>{});
+    EXPECT_EQ(parse(s.values.text())->as<Array>().size(), 3u);
+    EXPECT_EQ(parse(s.tags->text())->as<Array>(), std::vector<Value>{});
     EXPECT_EQ(s.parts, (std::vector<Part>{{9, std::nullopt}, {8, "eight"}}));
     EXPECT_EQ(s.part, (Part{std::nullopt, "p"}));
     EXPECT_EQ(pretty(s),
@@ -217,7 +217,7 @@ TEST(RecordRead, ArrayFormTakesFieldsInDeclarationOrder) {
     Sample all = read_sample(
         R"([1, null, 0, 0, 0, 0.5, 0, false, true, "", 1, "r", [], null, [[1]], null])");
     EXPECT_EQ(all.parts, (std::vector<Part>{{1, std::nullopt}}));
-    EXPECT_EQ(parse(all.raw->text), Value("r"));
+    EXPECT_EQ(parse(all.raw->text()), Value("r"));
 }
 
 TEST(RecordRead, FailuresCarryMessageAndPosition) {

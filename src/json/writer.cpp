@@ -292,15 +292,15 @@ void Writer::value(const Value& v) {
 
 // The text is checked already, so no read below fails; were one to, the value ends there.
 void Writer::raw(RawValue v) {
-    Reader r(v.text);
+    Reader r(v.text());
     copy_raw(r);
 }
 
 void Writer::raw_elements(RawList list, std::string_view separator) {
-    if (style_ == Style::Compact && frames_.empty() && is_written_form_list(list.text)) {
-        return append_written_elements(out_, list.text, separator);
+    if (style_ == Style::Compact && frames_.empty() && is_written_form_list(list.text())) {
+        return append_written_elements(out_, list.text(), separator);
     }
-    Reader r(list.text);
+    Reader r(list.text());
     if (!r.begin_array()) return;
     for (bool first = true;;) {
         const bool leading = first;
@@ -345,13 +345,13 @@ void Writer::copy_raw(Reader& r) {
 void Writer::copy_raw_scalar(Reader& r) {
     auto scalar = r.skip_raw();
     if (!scalar) return;
-    if (is_written_form(scalar->text)) {
+    if (is_written_form(*scalar)) {
         before_value();
-        out_.append(scalar->text);
+        out_.append(*scalar);
         return;
     }
-    Reader again(scalar->text);
-    if (scalar->text.front() == '"') {
+    Reader again(*scalar);
+    if (scalar->front() == '"') {
         if (auto s = again.read_string_view()) string(*s);
     } else if (auto n = again.read_number()) {
         number(*n);
@@ -370,7 +370,7 @@ void Writer::copy_raw_object(Reader& r) {
         if (!r.colon()) break;
         auto member = r.skip_raw();
         if (!member) break;
-        raw_members_.push_back({std::move(name), member->text, raw_members_.size() - base});
+        raw_members_.push_back({std::move(name), *member, raw_members_.size() - base});
     }
     (void)r.end_object();
     const auto begin = raw_members_.begin() + static_cast<std::ptrdiff_t>(base);

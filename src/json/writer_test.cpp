@@ -129,7 +129,7 @@ TEST(WriterRaw, NumbersComeOutInTheWrittenFormWhereverThePointStands) {
                     Writer from_tree(Writer::Style::Compact);
                     Writer from_text(Writer::Style::Compact);
                     from_tree.value(*tree);
-                    from_text.raw(RawValue{text});
+                    from_text.raw(parse_raw(text).value());
                     EXPECT_EQ(from_text.text(), from_tree.text());
                 }
             }
@@ -160,7 +160,7 @@ TEST(WriterRaw, ElementsComeOutAsTheirTreesWhetherCopiedOrWritten) {
             expected += to_compact(element);
         }
         Writer w(Writer::Style::Compact);
-        w.raw_elements(RawList{list}, ", ");
+        w.raw_elements(parse_raw_list(list).value(), ", ");
         EXPECT_EQ(w.text(), expected);
     }
 }
@@ -174,29 +174,69 @@ TEST(WriterRaw, WritesTheElementsOfAListApart) {
     for (const auto& [list, text] : cases) {
         SCOPED_TRACE(list);
         Writer w(Writer::Style::Compact);
-        w.raw_elements(RawList{list}, ", ");
+        w.raw_elements(parse_raw_list(list).value(), ", ");
         EXPECT_EQ(w.text(), text);
     }
 }
 
-// Views built by hand that break off inside a string, an escape or a number, or close more than
-// they open. What comes of them need not mean anything, but every path must read no further than
-// the view: each lies in a heap block of exactly its size, so that the sanitizers catch a read
-// past its end.
-TEST(WriterRaw, ViewsThatBreakOffAreReadNoFurtherThanTheirEnd) {
-    const std::vector<std::string> views = {
-        R"(["abc])", R"([1,"ab)", R"([1,"a\)", R"(["a\])", R"([1,"\u00)", R"([{"a":"b)", "[12", "[1,-", "[1,2.",
-        "[},{}]", "[1]]", "[", "",
+// A view in a heap block of exactly its size, so that the sanitizers catch a read past its end.
+struct ExactBlock {
+    explicit ExactBlock(std::string_view text) : bytes(text.begin(), text.end()) {}
+    std::string_view view() const { return {bytes.data(), bytes.size()}; }
+    std::vector<char> bytes;
+};
+
+// Values that end in a string, an escape or a number: the scalar paths must read no further than
+// the text.
+TEST(WriterRaw, ValuesAreReadNoFurtherThanTheirLastByte) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"12", "12"}, {"-2.50", "-2.5"}, {"1e2", "100.0"}, {R"("abc")", R"("abc")"}, {R"("a\\")", R"("a\\")"},
+        {R"("\u00e9")", "\"\xc3\xa9\""}, {"null", "null"}, {"true", "true"},
     };
-    for (const auto& text : views) {
+    for (const auto& [text, written] : cases) {
         SCOPED_TRACE(text);
-        const std::vector<char> bytes(text.begin(), text.end());
-        const std::string_view view(bytes.data(), bytes.size());
+        const ExactBlock block(text);
+        auto value = parse_raw(block.view());
+        ASSERT_TRUE(value) << value.error().text();
         for (auto style : {Writer::Style::Compact, Writer::Style::Pretty}) {
             Writer w(style);
-            w.raw_elements(RawList{view}, ", ");
-            w.raw(RawValue{view});
+            w.raw(*value);
+            EXPECT_EQ(w.text(), written);
         }
+    }
+}
+
+// Lists whose last element ends in a string, an escape, a number or a close, and whose own close
+// is the last byte of the text. Every path (copied as it stands, written element by element,
+// pretty) must read no further than the text.
+TEST(WriterRaw, ListsAreReadNoFurtherThanTheirLastByte) {
+    struct Case {
+        std::string list;
+        std::string elements;  // compact, ", " between them
+        std::string pretty;    // the whole list
+    };
+    const std::vector<Case> cases = {
+        {R"(["abc"])", R"("abc")", "[\n  \"abc\"\n]"},
+        {R"([1,"a\\"])", R"(1, "a\\")", "[\n  1,\n  \"a\\\\\"\n]"},
+        {R"([1,"\u00e9"])", "1, \"\xc3\xa9\"", "[\n  1,\n  \"\xc3\xa9\"\n]"},
+        {R"([{"a":"b"}])", R"({"a":"b"})", "[\n  {\n    \"a\": \"b\"\n  }\n]"},
+        {"[12]", "12", "[\n  12\n]"},
+        {"[1,-2.50]", "1, -2.5", "[\n  1,\n  -2.5\n]"},
+        {"[1, 2e3]", "1, 2000.0", "[\n  1,\n  2000.0\n]"},
+        {"[{},[[]]]", "{}, [[]]", "[\n  {},\n  [\n    []\n  ]\n]"},
+        {"[]", "", "[]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        const ExactBlock block(c.list);
+        auto list = parse_raw_list(block.view());
+        ASSERT_TRUE(list) << list.error().text();
+        Writer compact(Writer::Style::Compact);
+        compact.raw_elements(*list, ", ");
+        EXPECT_EQ(compact.text(), c.elements);
+        Writer pretty(Writer::Style::Pretty);
+        pretty.raw(list->value());
+        EXPECT_EQ(pretty.text(), c.pretty);
     }
 }
 

@@ -13,10 +13,10 @@
 namespace nuvracli {
 
 // A status message: the line itself in text mode, {"status":"ok","message":"..."} in JSON mode.
-Status print_status(std::string_view message, bool text_mode);
+Status print_status(std::string_view message, OutputMode mode);
 
 // A free-form value as pretty JSON and a newline; the same in both modes.
-Status print_json(json::RawValue value, bool text_mode);
+Status print_json(json::RawValue value, OutputMode mode);
 
 // Pretty JSON made by `write` on a writer, then a newline; the same in both modes.
 template <class Write>
@@ -55,8 +55,8 @@ void write_table(json::TextSink& out, const Records& records) {
 
 // A list: "(empty)" or the table in text mode, a pretty JSON array of the records in JSON mode.
 template <class Row, class Records>
-Status print_list(const Records& records, bool text_mode) {
-    if (!text_mode) return print_records_json(records);
+Status print_list(const Records& records, OutputMode mode) {
+    if (mode == OutputMode::json) return print_records_json(records);
     if (records.empty()) return write_stdout("(empty)\n");
     StandardOutput& out = standard_output();
     write_table<Row>(out, records);

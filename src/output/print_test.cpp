@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "json/reader.h"
+
 namespace nuvracli {
 namespace {
 
@@ -33,9 +35,9 @@ std::string printed(Print print) {
 }
 
 TEST(PrintJson, SortsObjectKeysInBothModes) {
-    const json::RawValue value{R"({"b": 1, "a": ["x"]})"};
-    for (bool text_mode : {true, false}) {
-        EXPECT_EQ(printed([&] { return print_json(value, text_mode); }),
+    const json::RawValue value = json::parse_raw(R"({"b": 1, "a": ["x"]})").value();
+    for (OutputMode mode : {OutputMode::text, OutputMode::json}) {
+        EXPECT_EQ(printed([&] { return print_json(value, mode); }),
                   "{\n  \"a\": [\n    \"x\"\n  ],\n  \"b\": 1\n}\n");
     }
 }
@@ -43,11 +45,11 @@ TEST(PrintJson, SortsObjectKeysInBothModes) {
 TEST(PrintList, EmptyAndFilledInBothModes) {
     const std::vector<Item> none;
     const std::vector<Item> two{{"a"}, {"\xe4\xb8\xad"}};
-    EXPECT_EQ(printed([&] { return print_list<ItemRow>(none, true); }), "(empty)\n");
-    EXPECT_EQ(printed([&] { return print_list<ItemRow>(none, false); }), "[]\n");
-    EXPECT_EQ(printed([&] { return print_list<ItemRow>(two, true); }),
+    EXPECT_EQ(printed([&] { return print_list<ItemRow>(none, OutputMode::text); }), "(empty)\n");
+    EXPECT_EQ(printed([&] { return print_list<ItemRow>(none, OutputMode::json); }), "[]\n");
+    EXPECT_EQ(printed([&] { return print_list<ItemRow>(two, OutputMode::text); }),
               "+------+\n| Name |\n+------+\n| a    |\n+------+\n| \xe4\xb8\xad   |\n+------+\n");
-    EXPECT_EQ(printed([&] { return print_list<ItemRow>(two, false); }),
+    EXPECT_EQ(printed([&] { return print_list<ItemRow>(two, OutputMode::json); }),
               "[\n  {\n    \"name\": \"a\"\n  },\n  {\n    \"name\": \"\xe4\xb8\xad\"\n  }\n]\n");
 }
 

@@ -119,7 +119,7 @@ constexpr std::string_view kBoxLocationHeaders[] = {"BoxID", "BoxNo", "Longitude
 // The text is about as long as the list it comes from.
 std::string joined_compact(json::RawList values) {
     json::TextSink text;
-    text.reserve(values.text.size());
+    text.reserve(values.text().size());
     json::Writer w(text, json::Writer::Style::Compact);
     w.raw_elements(values, ", ");
     return text.take();

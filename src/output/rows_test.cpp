@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "api/box_models.h"
+#include "json/reader.h"
 #include "output/print.h"
 
 // The cases name only the fields they set; the rest keep their absence values on purpose.
@@ -92,10 +93,10 @@ TEST(DmonItemRow, ShowsEveryDataTypeAndPrivilegeByName) {
 
 TEST(DmonValueRow, ShowsTheValueAsCompactJson) {
     const std::vector<std::pair<DmonValue, Cells>> cases = {
-        {{.id = 1, .name = "v", .value = json::RawValue{R"("abc")"}, .status = 0}, {"1", "v", "\"abc\"", "Normal"}},
-        {{.id = 2, .value = json::RawValue{"true"}, .status = 1}, {"2", "-", "true", "NoValue"}},
-        {{.id = 3, .value = json::RawValue{"12.5"}, .status = 2}, {"3", "-", "12.5", "Timeout"}},
-        {{.id = 4, .value = json::RawValue{R"({"b": 1, "a": [null, "q\""]})"}, .status = 3},
+        {{.id = 1, .name = "v", .value = json::parse_raw(R"("abc")").value(), .status = 0}, {"1", "v", "\"abc\"", "Normal"}},
+        {{.id = 2, .value = json::parse_raw("true").value(), .status = 1}, {"2", "-", "true", "NoValue"}},
+        {{.id = 3, .value = json::parse_raw("12.5").value(), .status = 2}, {"3", "-", "12.5", "Timeout"}},
+        {{.id = 4, .value = json::parse_raw(R"({"b": 1, "a": [null, "q\""]})").value(), .status = 3},
          {"4", "-", R"({"a":[null,"q\""],"b":1})", "Error"}},
         {{.id = 5, .status = 4}, {"5", "-", "-", "SocketError"}},
         {{.id = 6, .status = 5}, {"6", "-", "-", "FdsError"}},
@@ -116,10 +117,10 @@ TEST(AlarmRows, ShowTheGroupNameFlagsAndRawValues) {
               (Cells{"-", "-", "-", "-", "-", "N", "-", "-"}));
     EXPECT_EQ(AlarmItemRow::cells({}), (Cells{"-", "-", "-", "-", "-", "N", "-", "-"}));
 
-    EXPECT_EQ(AlarmHistoryRow::cells({.rn = "R", .n = "N", .m = "M", .v = json::RawValue{"12.50"}, .a = 1,
+    EXPECT_EQ(AlarmHistoryRow::cells({.rn = "R", .n = "N", .m = "M", .v = json::parse_raw("12.50").value(), .a = 1,
                                       .t = 1700000000000, .i = 5, .confirm_state = 0}),
               (Cells{"R", "N", "M", "12.5", "1", "1700000000000", "0"}));
-    EXPECT_EQ(AlarmHistoryRow::cells({.v = json::RawValue{R"("hot")"}}), (Cells{"-", "-", "-", "\"hot\"", "-", "-", "-"}));
+    EXPECT_EQ(AlarmHistoryRow::cells({.v = json::parse_raw(R"("hot")").value()}), (Cells{"-", "-", "-", "\"hot\"", "-", "-", "-"}));
 }
 
 TEST(OtherRows, FollowTheGeneralCellRules) {
@@ -129,7 +130,7 @@ TEST(OtherRows, FollowTheGeneralCellRules) {
     EXPECT_EQ(ContactRow::cells({.enabled = true}), (Cells{"-", "-", "-", "-", "true", "-"}));
     EXPECT_EQ(ContactRow::cells({}), (Cells{"-", "-", "-", "-", "-", "-"}));
 
-    EXPECT_EQ(DeviceRow::cells({.id = 3, .alias = "PLC", .driver_name = "d", .station = 1, .params = json::RawValue{"{}"}}),
+    EXPECT_EQ(DeviceRow::cells({.id = 3, .alias = "PLC", .driver_name = "d", .station = 1, .params = json::parse_raw("{}").value()}),
               (Cells{"3", "PLC", "d", "1"}));
     EXPECT_EQ(DriverRow::cells({.id = 2, .name = "M", .desc = "line1\nline2"}), (Cells{"2", "M", "line1\nline2"}));
     EXPECT_EQ(BoxGroupRow::cells({.id = 1, .name = "G", .node = "n", .pid = -9223372036854775807 - 1}),
@@ -144,8 +145,8 @@ TEST(OtherRows, FollowTheGeneralCellRules) {
               (Cells{"5", "c", "a", "d", "16", "r"}));
     EXPECT_EQ(HistoryChannelRow::cells({}), (Cells{"-", "-", "-", "-", "-", "-"}));
 
-    EXPECT_EQ(HistoryDataRow::cells({.t = 170, .c = json::RawList{R"([1, null, "x"])"}}), (Cells{"170", "1, null, \"x\""}));
-    EXPECT_EQ(HistoryDataRow::cells({.t = -1, .c = json::RawList{"[]"}}), (Cells{"-1", ""}));
+    EXPECT_EQ(HistoryDataRow::cells({.t = 170, .c = json::parse_raw_list(R"([1, null, "x"])").value()}), (Cells{"170", "1, null, \"x\""}));
+    EXPECT_EQ(HistoryDataRow::cells({.t = -1, .c = json::parse_raw_list("[]").value()}), (Cells{"-1", ""}));
 }
 
 TEST(BoxLocationRow, ShowsTheShownPosition) {
@@ -189,7 +190,7 @@ TEST(FormatOptionalNumber, GivesTheShortestFixedDigits) {
 
 TEST(AlarmHistoryTable, IsLaidOutWithItsHeaders) {
     std::vector<AlarmHistory> entries{
-        {.rn = "R", .n = "N", .m = "M", .v = json::RawValue{"12.50"}, .a = 1, .t = 170, .confirm_state = 0},
+        {.rn = "R", .n = "N", .m = "M", .v = json::parse_raw("12.50").value(), .a = 1, .t = 170, .confirm_state = 0},
         {},
     };
     EXPECT_EQ(table_text<AlarmHistoryRow>(entries),

@@ -45,33 +45,33 @@ void check_raw_nested(json::RawValue raw, const json::Value& value) {
 // outside any array or object, and already in its written form) or goes element by element: as
 // the pretty style always does, and the compact one once a blank follows the bracket.
 void check_raw_elements(json::RawList list, const json::Array& elements) {
-    const std::string spaced = "[ " + std::string(list.text.substr(1));
+    const std::string spaced = "[ " + std::string(list.text().substr(1));
     struct Way {
         json::Writer::Style style;
         std::string_view text;
     };
-    for (const auto& way : {Way{json::Writer::Style::Compact, list.text}, Way{json::Writer::Style::Compact, spaced},
-                            Way{json::Writer::Style::Pretty, list.text}}) {
+    for (const auto& way : {Way{json::Writer::Style::Compact, list.text()}, Way{json::Writer::Style::Compact, spaced},
+                            Way{json::Writer::Style::Pretty, list.text()}}) {
         std::string expected;
         for (size_t i = 0; i < elements.size(); ++i) {
             if (i > 0) expected += ", ";
             const bool compact = way.style == json::Writer::Style::Compact;
             expected += compact ? json::to_compact(elements[i]) : json::to_pretty(elements[i]);
         }
+        auto checked = json::parse_raw_list(way.text);
+        require(checked.has_value(), "a list reads as a list, blanks added or not");
         json::Writer w(way.style);
-        w.raw_elements(json::RawList{way.text}, ", ");
+        w.raw_elements(*checked, ", ");
         require(w.text() == expected, "a list's elements write as their trees");
     }
 }
 
 // Kept as text, a value is checked as a tree read checks it and is written as its tree is.
 void check_raw(std::string_view input, const json::Parse<json::Value>& value) {
-    json::Reader r(input);
-    auto raw = r.read_raw();
-    json::Parse<void> end = raw ? r.finish() : json::Parse<void>(std::unexpected(raw.error()));
-    require(end.has_value() == value.has_value(), "what reads as a tree reads as text");
+    auto raw = json::parse_raw(input);
+    require(raw.has_value() == value.has_value(), "what reads as a tree reads as text");
     if (!value) {
-        require(end.error().text() == value.error().text(), "both readings fail alike");
+        require(raw.error().text() == value.error().text(), "both readings fail alike");
         return;
     }
     require(json::to_compact(*raw) == json::to_compact(*value), "text and tree write alike");
@@ -79,7 +79,10 @@ void check_raw(std::string_view input, const json::Parse<json::Value>& value) {
     pretty.raw(*raw);
     require(pretty.text() == json::to_pretty(*value), "text and tree write alike, pretty");
     check_raw_nested(*raw, *value);
-    if (value->is<json::Array>()) check_raw_elements(json::RawList{raw->text}, value->as<json::Array>());
+    if (!value->is<json::Array>()) return;
+    auto list = json::parse_raw_list(raw->text());
+    require(list.has_value(), "an array kept as text reads as a list");
+    check_raw_elements(*list, value->as<json::Array>());
 }
 
 void check_value(std::string_view input) {
