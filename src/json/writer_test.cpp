@@ -180,22 +180,42 @@ TEST(WriterRaw, WritesTheElementsOfAListApart) {
 }
 
 // Views built by hand that break off inside a string, an escape or a number, or close more than
-// they open. What comes of them need not mean anything, but every path must read no further than
-// the view: each lies in a heap block of exactly its size, so that the sanitizers catch a read
-// past its end.
+// they open. Each path writes what it read up to the break, and reads no further than the view:
+// each lies in a heap block of exactly its size, so that the sanitizers catch a read past its end.
+struct BrokenView {
+    std::string text;
+    std::string elements;  // in either style
+    std::string compact;
+    std::string pretty;
+};
+
 TEST(WriterRaw, ViewsThatBreakOffAreReadNoFurtherThanTheirEnd) {
-    const std::vector<std::string> views = {
-        R"(["abc])", R"([1,"ab)", R"([1,"a\)", R"(["a\])", R"([1,"\u00)", R"([{"a":"b)", "[12", "[1,-", "[1,2.",
-        "[},{}]", "[1]]", "[", "",
+    const std::vector<BrokenView> views = {
+        {R"(["abc])", "", "[]", "[]"},
+        {R"([1,"ab)", "1, ", "[1]", "[\n  1\n]"},
+        {R"([1,"a\)", "1, ", "[1]", "[\n  1\n]"},
+        {R"(["a\])", "", "[]", "[]"},
+        {R"([1,"\u00)", "1, ", "[1]", "[\n  1\n]"},
+        {R"([{"a":"b)", "{}", "[{}]", "[\n  {}\n]"},
+        {"[12", "12", "[12]", "[\n  12\n]"},
+        {"[1,-", "1, ", "[1]", "[\n  1\n]"},
+        {"[1,2.", "1, ", "[1]", "[\n  1\n]"},
+        {"[},{}]", "", "[]", "[]"},
+        {"[1]]", "1", "[1]", "[\n  1\n]"},
+        {"[", "", "[]", "[]"},
+        {"", "", "", ""},
     };
-    for (const auto& text : views) {
-        SCOPED_TRACE(text);
-        const std::vector<char> bytes(text.begin(), text.end());
-        const std::string_view view(bytes.data(), bytes.size());
+    for (const auto& view : views) {
+        SCOPED_TRACE(view.text);
+        const std::vector<char> bytes(view.text.begin(), view.text.end());
+        const std::string_view text(bytes.data(), bytes.size());
         for (auto style : {Writer::Style::Compact, Writer::Style::Pretty}) {
-            Writer w(style);
-            w.raw_elements(RawList{view}, ", ");
-            w.raw(RawValue{view});
+            Writer elements(style);
+            elements.raw_elements(RawList{text}, ", ");
+            EXPECT_EQ(elements.text(), view.elements);
+            Writer value(style);
+            value.raw(RawValue{text});
+            EXPECT_EQ(value.text(), style == Writer::Style::Compact ? view.compact : view.pretty);
         }
     }
 }
