@@ -1,12 +1,14 @@
-// The bytes of one response body, in one anonymous mapping of the program's own. The mapping
-// grows in place (the kernel moves its pages, never its bytes), so a body of any size costs
-// about its own size, with or without a Content-Length, and no outgrown copy stays resident.
+// The bytes of one response body, in one mapping of the program's own (sys/mapped_memory.h).
+// The mapping grows in place (the kernel moves its pages, never its bytes), so a body of any size
+// costs about its own size, with or without a Content-Length, and no outgrown copy stays resident.
 #pragma once
 
 #include <concepts>
 #include <cstddef>
 #include <new>
 #include <string_view>
+
+#include "sys/mapped_memory.h"
 
 namespace nuvracli::http {
 
@@ -22,9 +24,8 @@ public:
     }
     BodyBuffer(const BodyBuffer& other) : BodyBuffer(other.view()) {}
     BodyBuffer& operator=(const BodyBuffer& other);
-    BodyBuffer(BodyBuffer&& other) noexcept;
-    BodyBuffer& operator=(BodyBuffer&& other) noexcept;
-    ~BodyBuffer();
+    BodyBuffer(BodyBuffer&& other) noexcept = default;
+    BodyBuffer& operator=(BodyBuffer&& other) noexcept = default;
 
     // Room for `bytes` in all, made now (pages not yet written cost no memory). False when the
     // room cannot be had; the buffer is unchanged and still grows as bytes come.
@@ -36,18 +37,13 @@ public:
     // Empty again, its memory given back.
     void clear();
 
-    std::string_view view() const { return {data_, size_}; }
-    size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
+    std::string_view view() const { return {memory_.data(), memory_.used()}; }
+    size_t size() const { return memory_.used(); }
+    bool empty() const { return size() == 0; }
     bool operator==(std::string_view other) const { return view() == other; }
 
 private:
-    // Makes or moves the mapping to `capacity` bytes; false when that fails.
-    bool remap(size_t capacity);
-
-    char* data_ = nullptr;
-    size_t size_ = 0;
-    size_t capacity_ = 0;
+    MappedMemory memory_;  // its bytes in use are the body
 };
 
 }  // namespace nuvracli::http

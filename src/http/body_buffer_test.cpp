@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "sys/address_sanitizer.h"
 #include "sys/memory_map_testing.h"
 
 namespace nuvracli::http {
@@ -44,8 +45,14 @@ TEST(BodyBuffer, AReservationHoldsTheBodyAndABodyBeyondItStillGrows) {
     ASSERT_TRUE(body.append("0123456789"));
     ASSERT_TRUE(body.append("-more than was reserved-"));
     EXPECT_EQ(body, "0123456789-more than was reserved-");
-    EXPECT_FALSE(body.reserve(SIZE_MAX)) << "an impossible reservation fails and changes nothing";
+    // More than the whole address space of a process: the system must refuse to move the
+    // mapping there.
+    EXPECT_FALSE(body.reserve(size_t{1} << 47)) << "an impossible reservation fails and changes nothing";
     EXPECT_EQ(body, "0123456789-more than was reserved-");
+    ASSERT_TRUE(body.append(std::string(100'000, '+')));
+    EXPECT_EQ(body, "0123456789-more than was reserved-" + std::string(100'000, '+'));
+    EXPECT_FALSE(body.reserve(SIZE_MAX)) << "a reservation beyond the last whole page";
+    EXPECT_EQ(body.size(), 100'034u);
 }
 
 // Grown piece by piece, as a body without a Content-Length comes, the body stays one mapping
@@ -62,6 +69,24 @@ TEST(BodyBuffer, ALargeBodyCostsAboutItsOwnSizeAndLiesInHugePages) {
     if (std::filesystem::exists("/sys/kernel/mm/transparent_hugepage")) {
         EXPECT_TRUE(mapping.has_flag("hg"));
     }
+}
+
+// A read that the compiler cannot leave out.
+char read_byte(const char* at) {
+    const volatile char* byte = at;
+    return *byte;
+}
+
+// The room a body has grown beyond its bytes, after the mapping has moved and been reserved
+// further, is no more readable than the room past a heap block.
+TEST(BodyBufferDeathTest, TheSanitizerReportsAReadPastTheBodyInsideItsMapping) {
+    if (!kAddressSanitizer) GTEST_SKIP() << "only AddressSanitizer reports such a read";
+    BodyBuffer body;
+    const std::string piece(1000, 'x');
+    for (int i = 0; i < 300; ++i) ASSERT_TRUE(body.append(piece));
+    ASSERT_TRUE(body.reserve(body.size() + kMiB));
+    EXPECT_EQ(read_byte(body.view().data() + body.size() - 1), 'x');
+    EXPECT_DEATH(read_byte(body.view().data() + body.size()), "use-after-poison");
 }
 
 }  // namespace

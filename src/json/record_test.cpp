@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "sys/address_sanitizer.h"
+
 namespace nuvracli::json {
 namespace {
 
@@ -366,6 +368,30 @@ TEST(RecordList, LongListsKeepEveryElementInOrder) {
     ASSERT_TRUE(parts) << parts.error().text();
     ASSERT_EQ(parts->size(), static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) ASSERT_EQ((*parts)[i].uid, i);
+}
+
+// A read that the compiler cannot leave out.
+char read_first_byte(const Part* part) {
+    const volatile char* byte = reinterpret_cast<const char*>(part);
+    return *byte;
+}
+
+// Long lists lie elsewhere than the heap in other builds; under the sanitizer they must be as
+// visible as any heap block, past their end and after their end alike.
+TEST(RecordListDeathTest, TheSanitizerReportsReadsPastTheEndAndAfterTheLifeOfALongList) {
+    if (!kAddressSanitizer) GTEST_SKIP() << "only AddressSanitizer reports such reads";
+    constexpr size_t kLong = 65536;
+    RecordList<Part> list(kLong);
+    ASSERT_EQ(list.capacity(), kLong);
+    EXPECT_DEATH(read_first_byte(list.data() + kLong), "heap-buffer-overflow");
+
+    const Part* first = nullptr;
+    {
+        RecordList<Part> gone(kLong);
+        first = gone.data();
+    }
+    RecordList<Part> next(kLong);  // the arena would hand it the block just given back
+    EXPECT_DEATH(read_first_byte(first), "heap-use-after-free");
 }
 
 // A request body: compact, declaration order, absent optionals left out unless marked.

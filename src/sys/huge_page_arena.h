@@ -1,15 +1,21 @@
 // Memory for the large lists of records that a large answer is read into: chunks that the program
-// maps itself and advises for huge pages, so that filling them takes a page fault per 2 MiB
-// rather than per 4 KiB. Such lists are read in blocks of one size and then made once at their
-// final size, which lives until the output is written; so the arena hands out room, reuses a
-// block given back for the next request of its size, and takes back the newest block's room.
+// maps itself (sys/mapped_memory.h), which lie in huge pages, so that filling them takes a page
+// fault per 2 MiB rather than per 4 KiB and walking them misses the TLB far less often. Such lists
+// are read in blocks of one size and then made once at their final size, which lives until the
+// output is written; so the arena hands out room, reuses a block given back for the next request
+// of its size, and takes back the newest block's room.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
+#include "sys/address_sanitizer.h"
+
 namespace nuvracli {
+
+// Every block starts on a multiple of this.
+inline constexpr size_t kArenaAlignment = 64;
 
 // Room for `bytes`, or null when no chunk can be mapped (the caller then takes heap memory).
 void* arena_allocate(size_t bytes);
@@ -19,26 +25,30 @@ void* arena_allocate(size_t bytes);
 bool arena_release(void* block, size_t bytes);
 
 // The allocator of record lists: a list of 32 KiB or more comes from the arena (the blocks in
-// which a long list is read are 64 KiB), a smaller one from the heap as usual. Stateless, so
-// lists move and swap as with std::allocator.
+// which a long list is read are 64 KiB), a smaller one from the heap as usual. Under
+// AddressSanitizer every list comes from the heap, where the sanitizer knows each list's bounds
+// and lifetime. Stateless, so lists move and swap as with std::allocator.
 template <class T>
 struct RecordListAllocator {
+    static_assert(alignof(T) <= kArenaAlignment, "the arena's blocks are not aligned enough for this type");
+
     using value_type = T;
     static constexpr size_t kArenaFrom = size_t{32} << 10;
+    static constexpr bool kUsesArena = !kAddressSanitizer;
 
     RecordListAllocator() = default;
     template <class U>
     RecordListAllocator(const RecordListAllocator<U>&) {}
 
     T* allocate(size_t count) {
-        if (count >= kArenaFrom / sizeof(T) && count <= SIZE_MAX / sizeof(T)) {
+        if (kUsesArena && count >= kArenaFrom / sizeof(T) && count <= SIZE_MAX / sizeof(T)) {
             if (void* block = arena_allocate(count * sizeof(T))) return static_cast<T*>(block);
         }
         return std::allocator<T>().allocate(count);
     }
 
     void deallocate(T* block, size_t count) {
-        if (!arena_release(block, count * sizeof(T))) std::allocator<T>().deallocate(block, count);
+        if (!kUsesArena || !arena_release(block, count * sizeof(T))) std::allocator<T>().deallocate(block, count);
     }
 
     template <class U>

@@ -282,20 +282,26 @@ constexpr std::int64_t kHistoryStep = 15 * 60 * 1000;  // a row every quarter ho
 constexpr std::size_t kMaxHistoryRows = 96;          // a day's worth, whatever the range
 
 // A channel's level of its own with a slow drift, and now and then a gap in the recording.
+// Any identifier and slot may come, so nothing here may overflow.
 std::string history_value(std::int64_t channel, std::int64_t slot) {
-    if ((slot + channel) % 9 == 0) return "null";
+    if ((slot % 9 + channel % 9) % 9 == 0) return "null";
     return fmt::format("{:.1f}", 40.0 + static_cast<double>(channel % 30) + static_cast<double>(slot % 8) / 10);
 }
+
+// The first and the last quarter hour inside [begin, end], whatever their signs, without
+// overflow near either end of the range of times: division truncates towards zero, so each
+// bound is moved by one where that would take its quarter hour outside the range.
+std::int64_t first_slot_from(std::int64_t begin) { return begin / kHistoryStep + (begin % kHistoryStep > 0 ? 1 : 0); }
+std::int64_t last_slot_until(std::int64_t end) { return end / kHistoryStep - (end % kHistoryStep < 0 ? 1 : 0); }
 
 // The rows at the quarter hours inside the range asked for, one value per channel asked for.
 Reply history_rows(const RecordedRequest& request) {
     const RequestBody body(request.body);
     const auto channels = body.integers("ids");
-    const std::int64_t begin = body.integer("begin").value_or(0);
-    const std::int64_t end = body.integer("end").value_or(0);
+    const std::int64_t last = last_slot_until(body.integer("end").value_or(0));
     std::vector<std::string> rows;
-    for (std::int64_t slot = (begin + kHistoryStep - 1) / kHistoryStep;
-         slot * kHistoryStep <= end && rows.size() < kMaxHistoryRows; ++slot) {
+    for (std::int64_t slot = first_slot_from(body.integer("begin").value_or(0));
+         slot <= last && rows.size() < kMaxHistoryRows; ++slot) {
         std::vector<std::string> values;
         for (std::int64_t channel : channels) values.push_back(history_value(channel, slot));
         rows.push_back(fmt::format(R"({{"t":{},"c":[{}]}})", slot * kHistoryStep, fmt::join(values, ",")));

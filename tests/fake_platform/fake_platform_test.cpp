@@ -394,6 +394,12 @@ TEST(FakePlatformDemo, AnswersWhatTheRequestAsksFor) {
         {"history of a long range stops after a day", history,
          R"({"type":0,"ids":[11],"g":0,"begin":0,"end":9000000000000})",
          {R"({"rows":[{"t":0,"c":[)", R"({"t":85500000,"c":[)"}, {R"("t":86400000)"}},
+        {"history before 1970 from its first quarter hour", history,
+         R"({"type":0,"ids":[11],"g":0,"begin":-1800000,"end":0})",
+         {R"({"rows":[{"t":-1800000,"c":[null]},{"t":-900000,"c":[50.9]},{"t":0,"c":[51.0]}]})"}, {}},
+        {"history at the end of time, of the highest channel", history,
+         R"({"type":0,"ids":[11,9223372036854775807],"g":0,"begin":9223372036853999999,"end":9223372036854775807})",
+         {R"({"rows":[{"t":9223372036854000000,"c":[51.4,47.4]}]})"}, {}},
     };
     FakePlatform platform;
     platform.require_bearer(false);
