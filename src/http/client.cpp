@@ -1,7 +1,6 @@
 #include "http/client.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <memory>
 #include <new>
@@ -62,15 +61,6 @@ struct Exchange {
     std::optional<std::string> location;
 };
 
-int parse_status(std::string_view status_line) {
-    int status = 0;
-    auto blank = status_line.find(' ');
-    if (blank != std::string_view::npos) {
-        std::from_chars(status_line.data() + blank + 1, status_line.data() + status_line.size(), status);
-    }
-    return status;
-}
-
 // The final header block has ended: the reply must frame, then either the exchange is over for
 // the caller or its body is about to come; a success's into one buffer sized from its
 // Content-Length.
@@ -99,7 +89,12 @@ void record_header_line(Transfer& transfer, std::string_view line) {
     if (transfer.at_block_start) {
         transfer.at_block_start = false;
         response.headers.clear();
-        response.status = parse_status(line);
+        auto status = status_code(line);
+        if (!status) {
+            transfer.stopped_because = std::move(status.error().message);
+            return;
+        }
+        response.status = *status;
     } else if (line.empty()) {
         if (response.status >= 200) {
             end_headers(transfer);
