@@ -39,14 +39,23 @@ int print_usage(const UsageError& usage) {
     return usage.exit_status;
 }
 
-// Running out of memory while an answer is read or printed is a failed command like any other.
-// The unwinding has given back what the command held, so reporting it needs little.
-Status run_within_memory(Commands command, OutputMode mode) {
+// Runs the command and reports its failure. Running out of memory, while an answer is read or
+// printed or while the report is made, is a failed command like any other: its report is then
+// the fixed one, which needs no memory.
+int run_and_report(Commands command, OutputMode mode) {
     try {
-        return run(std::move(command), mode);
+        auto status = run(std::move(command), mode);
+        if (status) return 0;
+        // A runtime that could not be built is the one thing said, whatever the command was.
+        if (auto runtime = http::runtime_failure()) {
+            fmt::print(stderr, "{}\n", *runtime);
+        } else {
+            print_error(status.error(), mode);
+        }
     } catch (const std::bad_alloc&) {
-        return fail(std::string(tr(kOutOfMemory)));
+        print_fixed_error(kOutOfMemory, mode);
     }
+    return kFailureExitStatus;
 }
 
 int run_command_line(std::span<const std::string_view> args) {
@@ -56,16 +65,30 @@ int run_command_line(std::span<const std::string_view> args) {
     auto cli = cli_from_matches(*matches);
     if (!cli) return print_usage(usage_error(tree, args, cli.error().message));
     const OutputMode mode = cli->json ? OutputMode::json : OutputMode::text;
-    if (auto status = run_within_memory(std::move(cli->command), mode); !status) {
-        // A runtime that could not be built is the one thing said, whatever the command was.
-        if (auto runtime = http::runtime_failure()) {
-            fmt::print(stderr, "{}\n", *runtime);
-        } else {
-            print_error(status.error(), mode);
-        }
+    return run_and_report(std::move(cli->command), mode);
+}
+
+// The output mode as far as the command line shows it without being matched: for a report that has
+// to be made before the matcher could say.
+OutputMode mode_asked_for(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--") break;
+        if (arg == "--json") return OutputMode::json;
+    }
+    return OutputMode::text;
+}
+
+// Out of memory before the command line has been read, or while a usage text is made or written:
+// the fixed report.
+int run_command_line_within_memory(int argc, char** argv) {
+    try {
+        std::vector<std::string_view> args(argv, argv + argc);
+        return run_command_line(args);
+    } catch (const std::bad_alloc&) {
+        print_fixed_error(kOutOfMemory, mode_asked_for(argc, argv));
         return kFailureExitStatus;
     }
-    return 0;
 }
 
 }  // namespace
@@ -75,8 +98,7 @@ int main(int argc, char** argv) {
     keep_freed_memory_for_reuse();
     // A reader that goes away must turn into a failed write, never a killed process.
     std::signal(SIGPIPE, SIG_IGN);
-    std::vector<std::string_view> args(argv, argv + argc);
-    const int status = run_command_line(args);
+    const int status = run_command_line_within_memory(argc, argv);
     // A failed command ends at once, its runtime left running.
     if (status == 0) http::stop_runtime();
     return status;

@@ -15,7 +15,7 @@ constexpr Msg kLoginSendFailed{"登录请求发送失败", "Failed to send login
 constexpr Msg kLoginParseFailed{"登录响应解析失败，请检查服务器地址是否正确",
                                 "Failed to parse login response, please check server URL"};
 
-// The statuses with a message of their own; `with_body` appends ": {body text}".
+// The statuses with a message of their own; `with_body` puts ": " and the body's text after it.
 struct StatusMessage {
     int status;
     Msg text;
@@ -27,7 +27,7 @@ constexpr StatusMessage kStatusMessages[] = {
     {404, {"资源不存在", "Resource not found"}, true},
     {429, {"请求频率超限 (限制: 80次/分, 3000次/时, 30000次/天)", "Rate limited (80/min, 3000/hour, 30000/day)"}, false},
 };
-constexpr Msg kApiError{"API 错误 (code: {}): {}", "API error (code: {}): {}"};
+constexpr Msg kApiError{"API 错误 (code: {}): ", "API error (code: {}): "};  // the body's text follows
 
 constexpr std::string_view kCodeHeader = "x-nuvra-code";
 constexpr int64_t kValidityMargin = 60;
@@ -57,17 +57,26 @@ std::optional<std::string_view> error_code(const http::Response& response) {
     return code;
 }
 
-std::string failure_message(const http::Response& response) {
-    // A body that cannot be received is shown as empty: the status is what matters here.
-    const auto text = response.read_text();
-    const std::string_view body = text ? text->view() : std::string_view{};
+// The words of a failure's message, and whether the body's text follows them.
+std::pair<std::string, bool> failure_words(const http::Response& response) {
     for (const StatusMessage& row : kStatusMessages) {
         if (row.status != response.status) continue;
-        if (row.with_body) return fmt::format("{}: {}", tr(row.text), body);
-        return std::string(tr(row.text));
+        if (row.with_body) return {fmt::format("{}: ", tr(row.text)), true};
+        return {std::string(tr(row.text)), false};
     }
-    if (auto code = error_code(response)) return trf(kApiError, *code, body);
-    return fmt::format("HTTP {} : {}", http::status_line_text(response.status), body);
+    if (auto code = error_code(response)) return {trf(kApiError, *code), true};
+    return {fmt::format("HTTP {} : ", http::status_line_text(response.status)), true};
+}
+
+// The message takes the body's text over and puts its words before it, so that a long body is
+// held once, not copied.
+std::string failure_message(http::Response response) {
+    auto [words, with_body] = failure_words(response);
+    if (!with_body) return std::move(words);
+    // A body that cannot be received is shown as empty: the status is what matters here.
+    std::string text = std::move(response).take_text().value_or(std::string{});
+    text.insert(0, words);
+    return text;
 }
 
 std::string ids_body(std::span<const int64_t> ids) {
@@ -176,7 +185,7 @@ Result<http::Response> ApiClient::post_ids(std::string_view path, std::span<cons
 
 Result<http::Response> check_response(http::Response response) {
     if (response.status >= 200 && response.status <= 299) return response;
-    return fail(failure_message(response));
+    return fail(failure_message(std::move(response)));
 }
 
 Result<Answer<json::RawValue>> read_json_answer(http::Response response) {

@@ -21,7 +21,7 @@ struct ResponseShape {
 http::Response make_response(const ResponseShape& shape) {
     http::Response response{.status = shape.status, .headers = shape.headers, .body = shape.body};
     if (shape.body_broken) {
-        response.body.clear();
+        response.body = {};
         response.body_failure = CliError{"error reading a body from connection", {"connection reset"}};
     }
     return response;
@@ -77,6 +77,8 @@ const std::vector<CheckCase>& check_cases() {
         {"GbkBody", {500, {{"Content-Type", "text/plain; charset=GBK"}}, "\xB4\xED\xCE\xF3"},
          "HTTP 500 Internal Server Error : 错误", "HTTP 500 Internal Server Error : 错误"},
         {"BrokenBodyCountsAsEmpty", {404, {}, "lost", true}, "Resource not found: ", "资源不存在: "},
+        {"CodeLongerThanAnyRoomLeftForIt", {500, {{"x-nuvra-code", std::string(10000, '7')}}, "b"},
+         "API error (code: " + std::string(10000, '7') + "): b", "API 错误 (code: " + std::string(10000, '7') + "): b"},
     };
     return cases;
 }
@@ -118,7 +120,7 @@ TEST(CheckResponse, APassingResponseComesBackUntouched) {
     auto checked = check_response(make_response({204, {{"Content-Type", "text/plain"}}, "kept"}));
     ASSERT_TRUE(checked);
     EXPECT_EQ(checked->status, 204);
-    EXPECT_EQ(checked->body, "kept");
+    EXPECT_EQ(checked->body.view(), "kept");
     EXPECT_EQ(checked->header("content-type"), "text/plain");
 }
 

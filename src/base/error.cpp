@@ -1,6 +1,10 @@
 #include "base/error.h"
 
+#include <array>
 #include <cstdio>
+#include <cstring>
+#include <new>
+#include <span>
 
 #include "base/json_string.h"
 
@@ -11,29 +15,67 @@ namespace {
 constexpr Msg kErrorLabel{"错误", "Error"};
 constexpr Msg kCauseLabel{"原因", "Cause"};
 
-std::string text_report(const CliError& error) {
-    std::string out = fmt::format("{}: {}\n", tr(kErrorLabel), error.message);
-    for (const auto& cause : error.causes) out += fmt::format("  {}: {}\n", tr(kCauseLabel), cause);
-    return out;
+std::string_view in_language(const Msg& msg, bool english) { return english ? msg.en : msg.zh; }
+
+// The report of `message` and its `causes`, handed to `write` in pieces.
+template <class Write>
+void write_report(std::string_view message, std::span<const std::string> causes, OutputMode mode, bool english,
+                  Write& write) {
+    using namespace std::string_view_literals;
+    if (mode == OutputMode::text) {
+        for (auto piece : {in_language(kErrorLabel, english), ": "sv, message, "\n"sv}) write(piece);
+        for (std::string_view cause : causes) {
+            for (auto piece : {"  "sv, in_language(kCauseLabel, english), ": "sv, cause, "\n"sv}) write(piece);
+        }
+        return;
+    }
+    write("{\n  \"cause\": "sv);
+    if (causes.empty()) {
+        write("null"sv);
+    } else {
+        write("["sv);
+        for (size_t i = 0; i < causes.size(); ++i) {
+            write(i == 0 ? "\n    "sv : ",\n    "sv);
+            json::write_string(causes[i], write);
+        }
+        write("\n  ]"sv);
+    }
+    write(",\n  \"message\": "sv);
+    json::write_string(message, write);
+    write(",\n  \"status\": \"error\"\n}\n"sv);
 }
 
-std::string json_report(const CliError& error) {
-    std::string out = "{\n  \"cause\": ";
-    if (error.causes.empty()) {
-        out += "null";
-    } else {
-        out += "[";
-        for (size_t i = 0; i < error.causes.size(); ++i) {
-            out += i == 0 ? "\n    " : ",\n    ";
-            json::append_string(out, error.causes[i]);
-        }
-        out += "\n  ]";
+// Standard error through a buffer of its own, so that a report goes out in a few large writes
+// (the stream itself is unbuffered) without asking for memory.
+class ErrorStream {
+public:
+    ErrorStream() = default;
+    ErrorStream(const ErrorStream&) = delete;
+    ErrorStream& operator=(const ErrorStream&) = delete;
+    ~ErrorStream() {
+        flush();
+        std::fflush(stderr);
     }
-    out += ",\n  \"message\": ";
-    json::append_string(out, error.message);
-    out += ",\n  \"status\": \"error\"\n}\n";
-    return out;
-}
+
+    void operator()(std::string_view piece) {
+        if (piece.size() > buffer_.size() - used_) flush();
+        if (piece.size() >= buffer_.size()) {
+            std::fwrite(piece.data(), 1, piece.size(), stderr);
+            return;
+        }
+        std::memcpy(buffer_.data() + used_, piece.data(), piece.size());
+        used_ += piece.size();
+    }
+
+private:
+    void flush() {
+        std::fwrite(buffer_.data(), 1, used_, stderr);
+        used_ = 0;
+    }
+
+    std::array<char, 16 << 10> buffer_;
+    size_t used_ = 0;
+};
 
 }  // namespace
 
@@ -52,13 +94,27 @@ std::vector<std::string> CliError::chain() const {
 }
 
 std::string format_error_report(const CliError& error, OutputMode mode) {
-    return mode == OutputMode::text ? text_report(error) : json_report(error);
+    std::string report;
+    auto append = [&report](std::string_view piece) { report.append(piece); };
+    write_report(error.message, error.causes, mode, is_english(), append);
+    return report;
 }
 
 void print_error(const CliError& error, OutputMode mode) {
-    std::string report = format_error_report(error, mode);
-    std::fwrite(report.data(), 1, report.size(), stderr);
-    std::fflush(stderr);
+    const bool english = is_english();
+    ErrorStream stream;
+    write_report(error.message, error.causes, mode, english, stream);
+}
+
+void print_fixed_error(const Msg& message, OutputMode mode) noexcept {
+    bool english = true;
+    try {
+        english = is_english();
+    } catch (const std::bad_alloc&) {
+        // The language needed memory too: the report stays in English.
+    }
+    ErrorStream stream;
+    write_report(in_language(message, english), {}, mode, english, stream);
 }
 
 }  // namespace nuvracli

@@ -55,10 +55,17 @@ Result<T> with_context(Result<T> result, const Msg& context, Args&&... args) {
     return std::unexpected(std::move(result.error()).wrap(trf(context, std::forward<Args>(args)...)));
 }
 
-// Writes the report of a failed command on standard error (text or pretty JSON).
+// Writes the report of a failed command on standard error (text or pretty JSON), a piece at a
+// time: however long its texts, the report is never built whole. It needs no memory once the
+// language is decided; deciding it may throw std::bad_alloc, before anything is written.
 void print_error(const CliError& error, OutputMode mode);
 
-// The report as text, for print_error and its tests.
+// The report of a fixed message without causes, written as print_error writes it, for when
+// memory has run out: it allocates nothing, and is in English when even the language cannot be
+// decided.
+void print_fixed_error(const Msg& message, OutputMode mode) noexcept;
+
+// The report as text, for its tests.
 std::string format_error_report(const CliError& error, OutputMode mode);
 
 }  // namespace nuvracli

@@ -46,5 +46,35 @@ INSTANTIATE_TEST_SUITE_P(
                    "{\n  \"cause\": [\n    \"tab\\there\"\n  ],\n  \"message\": \"say \\\"hi\\\"\\nnow\",\n  \"status\": \"error\"\n}\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// What reaches standard error is the report, whatever the length of its texts: pieces longer
+// than the stream's own buffer, and escapes on either side of its bounds.
+TEST(PrintError, WritesTheReportOnStandardError) {
+    std::string long_text;
+    for (int i = 0; long_text.size() < (64 << 10); ++i) long_text += i % 3 == 0 ? "\"quoted\"\n" : "plain text ";
+    const std::vector<CliError> errors{
+        {"boom", {}},
+        {"ctx", {"a", "b"}},
+        {long_text, {std::string(40 << 10, 'x'), long_text}},
+    };
+    for (const CliError& error : errors) {
+        for (OutputMode mode : {OutputMode::text, OutputMode::json}) {
+            SCOPED_TRACE(error.message.substr(0, 20) + (mode == OutputMode::text ? ", text" : ", JSON"));
+            testing::internal::CaptureStderr();
+            print_error(error, mode);
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), format_error_report(error, mode));
+        }
+    }
+}
+
+TEST(PrintFixedError, IsTheReportOfItsMessageAlone) {
+    constexpr Msg kFixed{"内存不足", "out of memory"};
+    for (OutputMode mode : {OutputMode::text, OutputMode::json}) {
+        SCOPED_TRACE(mode == OutputMode::text ? "text" : "JSON");
+        testing::internal::CaptureStderr();
+        print_fixed_error(kFixed, mode);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), format_error_report(CliError{"out of memory", {}}, mode));
+    }
+}
+
 }  // namespace
 }  // namespace nuvracli

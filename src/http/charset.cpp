@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <optional>
-#include <variant>
 
 #include "http/ascii.h"
 
@@ -311,18 +310,14 @@ std::string decode(std::string_view bytes, const Encoding& encoding) {
     return decode_utf8(bytes);
 }
 
-std::string_view DecodedText::view() const {
-    return std::visit([](const auto& text) { return std::string_view(text); }, text_);
-}
-
-DecodedText decode_body(std::string_view bytes, std::optional<std::string_view> content_type) {
+std::string decode_body(std::string bytes, std::optional<std::string_view> content_type) {
     std::optional<Encoding> named;
     if (content_type) {
         if (auto charset = charset_parameter(*content_type)) named = encoding_for_label(*charset);
     }
     const Encoding encoding = named.value_or(kUtf8);
-    if (encoding.decoder == Decoder::Utf8 && !leading_mark(bytes) && is_utf8(bytes)) return DecodedText(bytes);
-    return DecodedText(decode(bytes, encoding));
+    if (encoding.decoder == Decoder::Utf8 && !leading_mark(bytes) && is_utf8(bytes)) return bytes;
+    return decode(bytes, encoding);
 }
 
 }  // namespace nuvracli::http

@@ -6,8 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <variant>
 #include <vector>
 
 namespace nuvracli::http {
@@ -39,23 +37,9 @@ std::optional<std::string> charset_parameter(std::string_view content_type);
 // one (the mark is dropped).
 std::string decode(std::string_view bytes, const Encoding& encoding);
 
-// The UTF-8 text of a body: a view of the bytes themselves when they already are that text
-// (valid UTF-8, read as UTF-8, no byte-order mark), so that nothing is copied; else the decoded
-// copy. A view lives only as long as the bytes it was made from.
-class DecodedText {
-public:
-    explicit DecodedText(std::string_view unchanged) : text_(unchanged) {}
-    explicit DecodedText(std::string decoded) : text_(std::move(decoded)) {}
-
-    std::string_view view() const;
-
-    friend bool operator==(const DecodedText& text, std::string_view other) { return text.view() == other; }
-
-private:
-    std::variant<std::string_view, std::string> text_;
-};
-
-// A body decoded by its Content-Type's charset; UTF-8 when absent or unknown.
-DecodedText decode_body(std::string_view bytes, std::optional<std::string_view> content_type);
+// The UTF-8 text of a body, by its Content-Type's charset (UTF-8 when absent or unknown): the
+// bytes themselves, taken over, when they already are that text (valid UTF-8, read as UTF-8, no
+// byte-order mark), so that nothing is copied; else the decoded copy.
+std::string decode_body(std::string bytes, std::optional<std::string_view> content_type);
 
 }  // namespace nuvracli::http

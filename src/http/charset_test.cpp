@@ -86,13 +86,14 @@ TEST_P(DecodeBody, GivesUtf8) {
     EXPECT_EQ(decode_body(GetParam().bytes, GetParam().content_type), GetParam().text);
 }
 
-// A body that already is its text is given back as itself: no copy of a large answer.
-TEST(DecodeBodyText, IsAViewOfTheBytesOnlyWhenTheyAreTheText) {
+// A body that already is its text is given back as itself: no copy of a large answer. (Each
+// body is long enough to lie outside the string, so that keeping it shows in its address.)
+TEST(DecodeBodyText, IsTheBytesThemselvesOnlyWhenTheyAreTheText) {
     struct Case {
         std::string what;
         std::optional<std::string> content_type;
         std::string bytes;
-        bool view;
+        bool kept;
     };
     const std::vector<Case> cases{
         {"ascii", std::nullopt, "{\"a\":1}", true},
@@ -108,8 +109,10 @@ TEST(DecodeBodyText, IsAViewOfTheBytesOnlyWhenTheyAreTheText) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const DecodedText text = decode_body(c.bytes, c.content_type);
-        EXPECT_EQ(text.view().data() == c.bytes.data(), c.view);
+        std::string bytes = c.bytes + std::string(64, ' ');
+        const char* const held = bytes.data();
+        const std::string text = decode_body(std::move(bytes), c.content_type);
+        EXPECT_EQ(text.data() == held, c.kept);
     }
 }
 

@@ -1,7 +1,6 @@
 #include "http/client.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <memory>
 #include <new>
@@ -14,6 +13,7 @@
 #include "http/framing.h"
 #include "http/redirect.h"
 #include "http/runtime.h"
+#include "http/text_pieces.h"
 #include "http/url.h"
 
 namespace nuvracli::http {
@@ -33,13 +33,21 @@ constexpr uint64_t kMaxBodyReservation = uint64_t{256} << 20;
 constexpr std::string_view kHeadersCutOff = "connection closed before the response headers were complete";
 constexpr std::string_view kOutOfMemory = "out of memory";
 
+// Room for the words that an error's message puts before the text of a failed answer, so that
+// they go in without the text moving elsewhere.
+constexpr size_t kRoomBeforeFailureText = 4096;
+
+bool is_success(int status) { return status >= 200 && status <= 299; }
+
 // What curl's callbacks collect during one exchange with one URL.
 struct Transfer {
     explicit Transfer(BodyUse body_use) : body_use(body_use) {}
 
     char error_text[CURL_ERROR_SIZE] = {};
     BodyUse body_use;
-    Response response;
+    Response response;  // its body is given to it when the transfer is over
+    BodyBuffer success_bytes;  // the body of a 2xx answer
+    TextPieces failure_text;  // the body of any other: the text of its error
     bool at_block_start = true;  // the next header line is a status line
     bool headers_complete = false;  // the final (non-1xx) header block has ended, and frames
     bool stopped_at_headers = false;  // a 2xx whose body the caller does not read: done there
@@ -53,17 +61,9 @@ struct Exchange {
     std::optional<std::string> location;
 };
 
-int parse_status(std::string_view status_line) {
-    int status = 0;
-    auto blank = status_line.find(' ');
-    if (blank != std::string_view::npos) {
-        std::from_chars(status_line.data() + blank + 1, status_line.data() + status_line.size(), status);
-    }
-    return status;
-}
-
 // The final header block has ended: the reply must frame, then either the exchange is over for
-// the caller or its body is about to come, into one buffer sized from its Content-Length.
+// the caller or its body is about to come; a success's into one buffer sized from its
+// Content-Length.
 void end_headers(Transfer& transfer) {
     auto length = announced_body_length(transfer.response.headers);
     if (!length) {
@@ -71,13 +71,13 @@ void end_headers(Transfer& transfer) {
         return;
     }
     transfer.headers_complete = true;
-    const int status = transfer.response.status;
-    if (transfer.body_use == BodyUse::Unread && status >= 200 && status <= 299) {
+    if (!is_success(transfer.response.status)) return;
+    if (transfer.body_use == BodyUse::Unread) {
         transfer.stopped_at_headers = true;
         return;
     }
     // Without the reservation the body still arrives, growing as it comes.
-    if (*length) transfer.response.body.reserve(std::min(**length, kMaxBodyReservation));
+    if (*length) transfer.success_bytes.reserve(std::min(**length, kMaxBodyReservation));
 }
 
 // A status line is the first line of a header block and only that: a later line that starts
@@ -89,7 +89,12 @@ void record_header_line(Transfer& transfer, std::string_view line) {
     if (transfer.at_block_start) {
         transfer.at_block_start = false;
         response.headers.clear();
-        response.status = parse_status(line);
+        auto status = status_code(line);
+        if (!status) {
+            transfer.stopped_because = std::move(status.error().message);
+            return;
+        }
+        response.status = *status;
     } else if (line.empty()) {
         if (response.status >= 200) {
             end_headers(transfer);
@@ -118,7 +123,10 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
 
 size_t on_body(char* data, size_t size, size_t count, void* user) {
     auto& transfer = *static_cast<Transfer*>(user);
-    if (transfer.response.body.append(std::string_view(data, size * count))) return size * count;
+    const std::string_view bytes(data, size * count);
+    const bool kept = is_success(transfer.response.status) ? transfer.success_bytes.append(bytes)
+                                                           : transfer.failure_text.append(bytes);
+    if (kept) return bytes.size();
     transfer.stopped_because = kOutOfMemory;
     return 0;
 }
@@ -233,8 +241,14 @@ Result<Exchange> answer_of(const CurlApi& curl, CURL* handle, CURLcode code, Tra
         return std::unexpected(sending_error(url.text, std::move(cause)));
     }
     Exchange result{std::move(transfer.response), std::nullopt};
-    if (code != CURLE_OK) {
-        result.response.body.clear();
+    const bool success = is_success(result.response.status);
+    if (code == CURLE_OK) {
+        result.response.body = success ? Body(std::move(transfer.success_bytes))
+                                       : Body(std::move(transfer.failure_text).join(kRoomBeforeFailureText));
+    } else {
+        // A failed answer is held for its error's text: without the memory for it, the run is out
+        // of memory, as when any other allocation fails.
+        if (!success && transfer.stopped_because == kOutOfMemory) throw std::bad_alloc();
         result.response.body_failure =
             body_error(transfer.stopped_because.value_or(failure_text(curl, code, transfer.error_text)));
     }

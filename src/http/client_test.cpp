@@ -92,7 +92,7 @@ TEST(ClientSend, ReceivesTheFinalResponse) {
     EXPECT_EQ(response->header("X-Missing"), std::nullopt);
     EXPECT_EQ(response->headers.front().name, "X-Nuvra-Code");
     EXPECT_EQ(response->read_body(), "\xD6\xD0\xCE\xC4");
-    EXPECT_EQ(response->read_text(), "中文");
+    EXPECT_EQ(std::move(*response).take_text(), "中文");
 }
 
 // The body buffer is sized from the Content-Length only up to a bound, so that a lying one
@@ -119,7 +119,7 @@ TEST(ClientSend, KeepsABodyThatBreaksOffInTheResponse) {
         ASSERT_FALSE(body);
         EXPECT_EQ(body.error().message, "error reading a body from connection");
         EXPECT_EQ(body.error().causes, std::vector<std::string>{c.cause});
-        EXPECT_FALSE(response->read_text());
+        EXPECT_FALSE(std::move(*response).take_text());
     }
 }
 
@@ -195,6 +195,28 @@ TEST(ClientSend, AnUnreadAnswerThatIsNoSuccessIsReadWhole) {
     ASSERT_TRUE(response) << response.error().message;
     EXPECT_EQ(response->status, 404);
     EXPECT_EQ(response->read_body(), "no such box");
+}
+
+// A success's body comes into its buffer, any other's into the text its error takes over: both
+// whole, in order, with or without a Content-Length, over many pieces of the text.
+TEST(ClientSend, ReceivesALongBodyOfAnyStatusWhole) {
+    std::string body(9 * (size_t{1} << 20) + 3, '\0');
+    for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>('a' + (i * 7 + i / 251) % 26);
+    for (int status : {200, 500}) {
+        for (bool with_length : {true, false}) {
+            SCOPED_TRACE(std::to_string(status) + (with_length ? " with its length" : " until the close"));
+            RawServer server([&](const std::string&) {
+                return Reply{.bytes = with_length ? response_bytes(status, {}, body)
+                                                  : fmt::format("HTTP/1.1 {} Status\r\n\r\n{}", status, body),
+                             .close = true};
+            });
+            auto response = make_client().send({.url = server.url("/x")});
+            ASSERT_TRUE(response) << response.error().message;
+            EXPECT_EQ(response->status, status);
+            EXPECT_TRUE(response->read_body() == body);
+            EXPECT_TRUE(std::move(*response).take_text() == body);
+        }
+    }
 }
 
 TEST(ClientSend, FailsBeforeSendingWhatCannotBeBuilt) {

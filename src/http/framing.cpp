@@ -1,5 +1,6 @@
 #include "http/framing.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -25,7 +26,18 @@ std::optional<uint64_t> decimal_length(std::string_view text) {
     return value;
 }
 
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
 }  // namespace
+
+Result<int> status_code(std::string_view status_line) {
+    const size_t blank = status_line.find(' ');
+    const std::string_view rest = blank == std::string_view::npos ? std::string_view{} : status_line.substr(blank + 1);
+    const bool readable = status_line.starts_with("HTTP/") && rest.size() >= 3 &&
+                          std::all_of(rest.begin(), rest.begin() + 3, is_digit) && (rest.size() == 3 || rest[3] == ' ');
+    if (!readable) return fail(fmt::format("invalid status line: \"{}\"", status_line));
+    return (rest[0] - '0') * 100 + (rest[1] - '0') * 10 + (rest[2] - '0');
+}
 
 Result<std::optional<uint64_t>> announced_body_length(const std::vector<Header>& headers) {
     std::optional<uint64_t> length;

@@ -16,10 +16,9 @@ Result<std::string_view> Response::read_body() const {
     return body.view();
 }
 
-Result<DecodedText> Response::read_text() const {
-    auto bytes = read_body();
-    if (!bytes) return std::unexpected(bytes.error());
-    return decode_body(*bytes, header("Content-Type"));
+Result<std::string> Response::take_text() && {
+    if (body_failure) return std::unexpected(std::move(*body_failure));
+    return decode_body(std::move(body).take(), header("Content-Type"));
 }
 
 }  // namespace nuvracli::http

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/error.h"
-#include "http/body_buffer.h"
+#include "http/body.h"
 #include "http/charset.h"
 #include "http/request.h"
 
@@ -16,9 +16,9 @@ namespace nuvracli::http {
 struct Response {
     int status = 0;
     std::vector<Header> headers{};  // in the order received, names as the server wrote them
-    // The whole body, in one buffer (sized from its Content-Length when there is one); empty
-    // when body_failure is set, and for a 2xx answer to a request that said it would not read it.
-    BodyBuffer body{};
+    // The whole body (see body.h); empty when body_failure is set, and for a 2xx answer to a
+    // request that said it would not read it.
+    Body body{};
     // The failure that broke the body off after the headers had arrived ("error reading a
     // body from connection"). Kept here rather than failing the send, so that it is reported
     // by whoever reads the body, and only if they do.
@@ -30,9 +30,9 @@ struct Response {
     // The body bytes (a view into this response), or the body failure.
     Result<std::string_view> read_body() const;
 
-    // The body as UTF-8, decoded by the charset of its Content-Type (a view into this response
-    // when it already is UTF-8), or the body failure.
-    Result<DecodedText> read_text() const;
+    // The body as UTF-8 text, taken out of this response: decoded by the charset of its
+    // Content-Type (the body's own string when it already is UTF-8), or the body failure.
+    Result<std::string> take_text() &&;
 };
 
 }  // namespace nuvracli::http

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,8 +99,10 @@ void drain(pid_t child, Pipe& out, Pipe& err, std::chrono::milliseconds pause_pe
         }
         for (size_t i = 0; i < streams.size(); ++i) {
             if (polled[i].fd < 0 || polled[i].revents == 0) continue;
-            char buffer[4096];
-            ssize_t got = read(polled[i].fd, buffer, sizeof buffer);
+            // A slow reader takes 4 KiB at a time; any other, what the pipe holds.
+            const bool slow = i == 0 && pause_per_read.count() > 0;
+            char buffer[64 << 10];
+            ssize_t got = read(polled[i].fd, buffer, slow ? 4096 : sizeof buffer);
             if (got > 0) streams[i].second->append(buffer, static_cast<size_t>(got));
             else if (got == 0 || errno != EINTR) streams[i].first->close_read();
             if (got > 0 && i == 0) std::this_thread::sleep_for(pause_per_read);
@@ -107,14 +110,26 @@ void drain(pid_t child, Pipe& out, Pipe& err, std::chrono::milliseconds pause_pe
     }
 }
 
-int exit_status(pid_t child) {
+// A child shares this process's memory until its exec and takes this process's peak with it:
+// the peak comes down to what this process holds now, so that a child's peak is about its own.
+void lower_peak_memory_to_current() {
+    const int fd = open("/proc/self/clear_refs", O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    if (write(fd, "5", 1) != 1) report_setup_failure("write to /proc/self/clear_refs", errno);
+    close(fd);
+}
+
+// Waits for the child; its exit status and peak memory go into `result`.
+void wait_for_end(pid_t child, RunResult& result) {
     int raw = 0;
-    while (waitpid(child, &raw, 0) < 0) {
+    rusage usage{};
+    while (wait4(child, &raw, 0, &usage) < 0) {
         if (errno == EINTR) continue;
-        report_setup_failure("waitpid", errno);
-        return -1;
+        report_setup_failure("wait4", errno);
+        return;
     }
-    return WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : WEXITSTATUS(raw);
+    result.status = WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : WEXITSTATUS(raw);
+    result.peak_memory_kib = usage.ru_maxrss;
 }
 
 }  // namespace
@@ -153,6 +168,7 @@ RunResult run_process(const std::string& program, const std::vector<std::string>
     posix_spawn_file_actions_adddup2(&actions, out.write_end(), STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err.write_end(), STDERR_FILENO);
     pid_t child = 0;
+    lower_peak_memory_to_current();
     int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, arg_pointers.data(), env_pointers.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
@@ -164,7 +180,7 @@ RunResult run_process(const std::string& program, const std::vector<std::string>
 
     RunResult result;
     drain(child, out, err, output.pause_per_read, result);
-    result.status = exit_status(child);
+    wait_for_end(child, result);
     return result;
 }
 

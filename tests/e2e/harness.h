@@ -16,6 +16,7 @@ struct RunResult {
     std::string out;
     std::string err;
     int status = -1;  // the exit status, or 128 + the signal number when a signal ended the run
+    long peak_memory_kib = 0;  // the most memory the child held at once (its ru_maxrss)
 };
 
 // Variables of a run besides the defaults: HOME (a temporary home), PATH (kept from this process)

@@ -10,8 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "e2e/platform_cli.h"
-#include "http/test_server.h"
+#include "e2e/raw_server_cli.h"
 
 namespace nuvracli::e2e {
 namespace {
@@ -19,24 +18,7 @@ namespace {
 using http::testing::RawServer;
 using http::testing::Reply;
 
-class RawReplyTest : public PlatformCliTest {
-protected:
-    // Runs nuvracli in English against `server`, with a cached token it takes as valid, so that
-    // the command's own request is the only one.
-    RunResult run_against(const RawServer& server, const std::vector<std::string>& args) {
-        write(config_file(), "server = \"" + server.url("") + "\"\nclient_id = \"\"\nclient_secret = \"\"\n");
-        write(token_file(), R"({"access_token":"raw-token","expires_at":4102444800,"grant_type":"password"})");
-        return nuvracli(args);
-    }
-
-    // As run_against, with the run's address space limited to `kib` KiB.
-    RunResult run_limited(const RawServer& server, const std::vector<std::string>& args, int kib) {
-        run_against(server, {"--version"});
-        std::vector<std::string> argv = {"sh", "-c", fmt::format("ulimit -v {} && exec \"$0\" \"$@\"", kib), cli_binary()};
-        argv.insert(argv.end(), args.begin(), args.end());
-        return run_process("/bin/sh", argv, {{"HOME", home_.path()}, {"LANG", kEnglish}});
-    }
-};
+using RawReplyTest = RawServerCliTest;
 
 TEST_F(RawReplyTest, AReplyCutOffInItsHeaderBlockFailsTheRequest) {
     struct Command {
@@ -129,6 +111,11 @@ TEST_F(RawReplyTest, AReplyIsBelievedOnlyAsFarAsItFrames) {
         {"the block after an informational one begins with a status line",
          "HTTP/1.1 100 Continue\r\nX-Early: 1\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n[]", list, 0,
          "(empty)\n", ""},
+        {"two blanks before the code", "HTTP/1.1  403 Forbidden\r\nContent-Length: 0\r\n\r\n", unread, 1, "",
+         delete_unframed + "invalid status line: \"HTTP/1.1  403 Forbidden\"\n"},
+        {"a code run into its reason", "HTTP/1.1 200OK\r\nContent-Length: 2\r\n\r\n[]", list, 1, "",
+         unframed + "invalid status line: \"HTTP/1.1 200OK\"\n"},
+        {"a code without a reason phrase", "HTTP/1.1 200\r\nContent-Length: 2\r\n\r\n[]", list, 0, "(empty)\n", ""},
         {"a length beyond 64 bits", with_length("Content-Length: 18446744073709551616\r\n"), list, 1, "",
          unframed + "invalid Content-Length header: \"18446744073709551616\"\n"},
         {"the largest 64-bit length", with_length("Content-Length: 18446744073709551615\r\n"), list, 1, "",
@@ -167,48 +154,6 @@ TEST_F(RawReplyTest, AReplyIsBelievedOnlyAsFarAsItFrames) {
         EXPECT_EQ(result.out, c.out);
         EXPECT_EQ(result.err, fmt::format(fmt::runtime(c.err), fmt::arg("url", server.url(path))));
         EXPECT_EQ(result.status, c.status);
-    }
-}
-
-// An answer larger than the memory the run may have: a clear failure, never an abort.
-TEST_F(RawReplyTest, AnAnswerBeyondTheMemoryOfTheRunIsAFailedCommand) {
-#ifdef __SANITIZE_ADDRESS__
-    GTEST_SKIP() << "the sanitizer's shadow memory needs far more address space than any limit here";
-#endif
-    constexpr int kLimitKib = 160 << 10;
-    constexpr size_t kBlanks = size_t{192} << 20;
-    // Built in place: filling memory is slow on some machines, and each copy would cost as much.
-    auto blank_array_after = [](std::string head) {
-        head.reserve(head.size() + kBlanks + 2);
-        head += '[';
-        head.append(kBlanks, ' ');
-        head += ']';
-        return head;
-    };
-    std::string records = "HTTP/1.1 200 OK\r\n\r\n[{\"name\":\"g\",\"boxRegs\":[";
-    while (records.size() < (size_t{12} << 20)) records += R"({"id":1},)";
-    records += R"({"id":1}]}])";
-    const std::string body_out_of_memory = "Error: Failed to parse Nuvra group list response\n"
-                                           "  Cause: error reading a body from connection\n  Cause: out of memory\n";
-    struct Case {
-        std::string what;
-        std::string reply;
-        std::string err;
-    };
-    const std::vector<Case> cases{
-        {"a body with its length",
-         blank_array_after(fmt::format("HTTP/1.1 200 OK\r\nContent-Length: {}\r\n\r\n", kBlanks + 2)),
-         body_out_of_memory},
-        {"a body until the connection closes", blank_array_after("HTTP/1.1 200 OK\r\n\r\n"), body_out_of_memory},
-        {"records that outgrow the memory", std::move(records), "Error: out of memory\n"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        RawServer server([&](const std::string&) { return Reply{.bytes = c.reply, .close = true}; });
-        const RunResult result = run_limited(server, {"box", "list", "--all"}, kLimitKib);
-        EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, c.err);
-        EXPECT_EQ(result.status, 1);
     }
 }
 

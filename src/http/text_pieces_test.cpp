@@ -1,0 +1,48 @@
+#include "http/text_pieces.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace nuvracli::http {
+namespace {
+
+constexpr size_t kMiB = size_t{1} << 20;
+
+// Bytes that differ from their neighbours, so that a piece joined out of place or twice shows.
+std::string pattern(size_t size) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + (i * 7 + i / 251) % 26);
+    return bytes;
+}
+
+// Each body arrives in parts of one size; the sizes lie about the pieces' own bound (4 MiB).
+TEST(TextPieces, JoinsEveryByteInOrderWithTheRoomAskedFor) {
+    struct Case {
+        size_t size;
+        size_t part;
+    };
+    const std::vector<Case> cases{
+        {0, 1},
+        {1, 1},
+        {100, 7},
+        {4 * kMiB - 1, 16 << 10},
+        {4 * kMiB, 16 << 10},
+        {4 * kMiB + 1, 16 << 10},
+        {9 * kMiB + 3, 16 << 10},
+        {9 * kMiB + 3, 5 * kMiB},  // one part spread over three pieces
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " bytes in parts of " + std::to_string(c.part));
+        const std::string bytes = pattern(c.size);
+        TextPieces pieces;
+        for (size_t at = 0; at < bytes.size(); at += c.part) ASSERT_TRUE(pieces.append(bytes.substr(at, c.part)));
+        const std::string text = std::move(pieces).join(100);
+        EXPECT_TRUE(text == bytes);
+        EXPECT_GE(text.capacity(), bytes.size() + 100);
+    }
+}
+
+}  // namespace
+}  // namespace nuvracli::http

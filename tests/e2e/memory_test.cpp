@@ -1,0 +1,247 @@
+// What a run costs in memory, and how it ends when there is not enough: the text of a failed
+// answer is held about once, whatever its length and framing, and running out of memory on any
+// path (reading the command line, receiving an answer, making the report) is a failed command
+// with the out-of-memory report in the language and form asked for, never a signal.
+#include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include <gtest/gtest.h>
+
+#include "e2e/raw_server_cli.h"
+
+namespace nuvracli::e2e {
+namespace {
+
+using http::testing::RawServer;
+using http::testing::Reply;
+
+constexpr size_t kMiB = size_t{1} << 20;
+
+// `head`, `unit` `count` times, then `tail`; built in place and by doubling what is there:
+// filling memory is slow on some machines, and each copy would cost as much.
+std::string repeated_between(std::string head, std::string_view unit, size_t count, std::string_view tail) {
+    const size_t start = head.size();
+    const size_t length = unit.size() * count;
+    head.reserve(start + length + tail.size());
+    if (count > 0) head += unit;
+    while (head.size() - start < length) {
+        head.append(head, start, std::min(head.size() - start, start + length - head.size()));
+    }
+    head += tail;
+    return head;
+}
+
+// Whether `text` is what repeated_between would build, checked without building it.
+bool is_repeated_between(std::string_view text, std::string_view head, std::string_view unit, size_t count,
+                         std::string_view tail) {
+    if (text.size() != head.size() + unit.size() * count + tail.size()) return false;
+    if (!text.starts_with(head) || !text.ends_with(tail)) return false;
+    for (size_t i = 0; i < count; ++i) {
+        if (text.substr(head.size() + i * unit.size(), unit.size()) != unit) return false;
+    }
+    return true;
+}
+
+// A failed answer's text that JSON writes with escapes, and that form of it.
+constexpr std::string_view kFailureText = "line \"quoted\"\t\\ 中文\n";
+constexpr std::string_view kFailureTextInJson = R"(line \"quoted\"\t\\ 中文\n)";
+
+// How often kFailureText fills about `mib` MiB.
+constexpr size_t failure_count_of(size_t mib) { return mib * kMiB / kFailureText.size(); }
+
+enum class Framing { Length, UntilClose };
+
+// A 500 whose text body is kFailureText `count` times.
+std::string failed_answer(size_t count, Framing framing) {
+    std::string head = "HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/plain\r\n";
+    if (framing == Framing::Length) head += fmt::format("Content-Length: {}\r\n", kFailureText.size() * count);
+    return repeated_between(head + "\r\n", kFailureText, count, "");
+}
+
+// How a run ends in one language and form: the out-of-memory report, and the report of
+// `group delete 5` failing with a 500, before and after the answer's text.
+struct Ending {
+    std::string what;
+    std::string lang;
+    std::vector<std::string> form;
+    std::string out_of_memory;
+    std::string failure_head;
+    std::string_view failure_text;
+    std::string failure_tail;
+};
+
+const std::vector<Ending>& endings() {
+    static const std::vector<Ending> all{
+        {"English text", kEnglish, {}, "Error: out of memory\n",
+         "Error: Failed to delete group(ID: 5)\n  Cause: HTTP 500 Internal Server Error : ", kFailureText, "\n"},
+        {"Chinese text", kChinese, {}, "错误: 内存不足\n",
+         "错误: 删除分组(ID: 5) 失败\n  原因: HTTP 500 Internal Server Error : ", kFailureText, "\n"},
+        {"English JSON", kEnglish, {"--json"},
+         "{\n  \"cause\": null,\n  \"message\": \"out of memory\",\n  \"status\": \"error\"\n}\n",
+         "{\n  \"cause\": [\n    \"HTTP 500 Internal Server Error : ", kFailureTextInJson,
+         "\"\n  ],\n  \"message\": \"Failed to delete group(ID: 5)\",\n  \"status\": \"error\"\n}\n"},
+        {"Chinese JSON", kChinese, {"--json"},
+         "{\n  \"cause\": null,\n  \"message\": \"内存不足\",\n  \"status\": \"error\"\n}\n",
+         "{\n  \"cause\": [\n    \"HTTP 500 Internal Server Error : ", kFailureTextInJson,
+         "\"\n  ],\n  \"message\": \"删除分组(ID: 5) 失败\",\n  \"status\": \"error\"\n}\n"},
+    };
+    return all;
+}
+
+// The sanitizer's shadow memory and quarantine need far more address space than any limit here,
+// and change what a peak means.
+class MemoryTest : public RawServerCliTest {
+protected:
+    void SetUp() override {
+        RawServerCliTest::SetUp();
+#ifdef __SANITIZE_ADDRESS__
+        GTEST_SKIP() << "no memory limit or peak means here what it means without the sanitizer";
+#endif
+    }
+
+    // Runs `args` in the ending's language and form.
+    RunResult run_ending(const RawServer& server, std::vector<std::string> args, const Ending& ending, int kib) {
+        args.insert(args.end(), ending.form.begin(), ending.form.end());
+        return run_limited(server, args, kib, ending.lang);
+    }
+};
+
+// An answer larger than the memory the run may have: a clear failure, never an abort.
+TEST_F(MemoryTest, AnAnswerBeyondTheMemoryOfTheRunIsAFailedCommand) {
+    constexpr int kLimitKib = 160 << 10;
+    constexpr size_t kBlanks = size_t{192} << 20;
+    auto blank_array_after = [](std::string head) { return repeated_between(head + "[", " ", kBlanks, "]"); };
+    std::string records = "HTTP/1.1 200 OK\r\n\r\n[{\"name\":\"g\",\"boxRegs\":[";
+    while (records.size() < (size_t{12} << 20)) records += R"({"id":1},)";
+    records += R"({"id":1}]}])";
+    const std::string body_out_of_memory = "Error: Failed to parse Nuvra group list response\n"
+                                           "  Cause: error reading a body from connection\n  Cause: out of memory\n";
+    struct Case {
+        std::string what;
+        std::string reply;
+        std::string err;
+    };
+    const std::vector<Case> cases{
+        {"a body with its length",
+         blank_array_after(fmt::format("HTTP/1.1 200 OK\r\nContent-Length: {}\r\n\r\n", kBlanks + 2)),
+         body_out_of_memory},
+        {"a body until the connection closes", blank_array_after("HTTP/1.1 200 OK\r\n\r\n"), body_out_of_memory},
+        {"records that outgrow the memory", std::move(records), "Error: out of memory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawServer server([&](const std::string&) { return Reply{.bytes = c.reply, .close = true}; });
+        const RunResult result = run_limited(server, {"box", "list", "--all"}, kLimitKib);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.status, 1);
+    }
+}
+
+// A run short of memory: what it runs, against what answer, under which limit, and how it ends.
+struct ShortOfMemory {
+    enum class End {
+        OutOfMemory,
+        // Loading the HTTP library under so small a limit, one of its own libraries writes a
+        // complaint first.
+        OutOfMemoryAfterALibrarysWords,
+        // The report of the failed answer, whole: kFailureText `failure_count` times.
+        WholeFailure,
+    };
+    const char* name;
+    std::vector<std::string> args;
+    std::function<std::string()> answer;  // made when the test runs, not when it is listed
+    int limit_mib;
+    End end;
+    size_t failure_count = 0;
+};
+
+void PrintTo(const ShortOfMemory& c, std::ostream* os) { *os << c.name; }
+
+class RunShortOfMemory : public MemoryTest, public testing::WithParamInterface<ShortOfMemory> {};
+
+// Wherever memory runs out, the run ends with status 1 and the out-of-memory report; where the
+// report of a failed answer fits, it is that report, whole.
+TEST_P(RunShortOfMemory, EndsInAReportNeverASignal) {
+    const ShortOfMemory& c = GetParam();
+    const std::string answer = c.answer();
+    RawServer server([&](const std::string&) { return Reply{.bytes = answer, .close = true}; });
+    for (const Ending& ending : endings()) {
+        SCOPED_TRACE(ending.what);
+        const RunResult result = run_ending(server, c.args, ending, c.limit_mib << 10);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.status, 1);
+        switch (c.end) {
+            case ShortOfMemory::End::OutOfMemory: EXPECT_EQ(result.err, ending.out_of_memory); break;
+            case ShortOfMemory::End::OutOfMemoryAfterALibrarysWords:
+                EXPECT_TRUE(result.err.ends_with(ending.out_of_memory)) << result.err;
+                break;
+            case ShortOfMemory::End::WholeFailure:
+                EXPECT_TRUE(is_repeated_between(result.err, ending.failure_head, ending.failure_text, c.failure_count,
+                                                ending.failure_tail))
+                    << result.err.substr(0, 200);
+                break;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunShortOfMemory,
+    testing::Values(
+        ShortOfMemory{"TheCommandLineBeforeItIsRead", {"--version"}, [] { return std::string(); }, 32,
+                      ShortOfMemory::End::OutOfMemory},
+        ShortOfMemory{"AValidAnswerOf85Bytes", {"box", "list", "--all"},
+                      [] {
+                          return std::string("HTTP/1.1 200 OK\r\nContent-Length: 85\r\n\r\n"
+                                             R"([{"name":"group","boxRegs":)"
+                                             R"([{"id":1,"alias":"a","boxNo":"b","connectionState":1}]}])");
+                      },
+                      64, ShortOfMemory::End::OutOfMemoryAfterALibrarysWords},
+        ShortOfMemory{"AFailedAnswerOf140MiBWhoseReportFits", {"group", "delete", "5"},
+                      [] { return failed_answer(failure_count_of(140), Framing::Length); }, 512,
+                      ShortOfMemory::End::WholeFailure, failure_count_of(140)},
+        ShortOfMemory{"AFailedAnswerReceivedWholeWithNoRoomForItsMessage", {"group", "delete", "5"},
+                      [] { return failed_answer(failure_count_of(64), Framing::Length); }, 160,
+                      ShortOfMemory::End::OutOfMemory},
+        ShortOfMemory{"AFailedAnswerBeyondTheMemory", {"group", "delete", "5"},
+                      [] { return failed_answer(failure_count_of(144), Framing::UntilClose); }, 160,
+                      ShortOfMemory::End::OutOfMemory}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The message of a failed answer takes its text over and the report goes out in pieces, so that
+// the run's peak is about the text's own size, with or without a Content-Length, in both forms.
+TEST_F(MemoryTest, AFailedAnswersTextIsHeldAboutOnce) {
+    constexpr size_t kCount = failure_count_of(32);
+    constexpr double kTextSize = static_cast<double>(kCount * kFailureText.size());
+    constexpr double kMostPeak = 1.25 * kTextSize + 32e6;
+    for (Framing framing : {Framing::Length, Framing::UntilClose}) {
+        // Made for each request, so that this process holds no copy while the child starts.
+        RawServer server([&](const std::string&) {
+            return Reply{.bytes = failed_answer(kCount, framing), .close = true};
+        });
+        for (const Ending& ending : endings()) {
+            if (ending.lang != kEnglish) continue;  // the language costs nothing
+            SCOPED_TRACE(ending.what + (framing == Framing::Length ? ", with its length" : ", until the close"));
+            point_at(server);
+            std::vector<std::string> args{"group", "delete", "5"};
+            args.insert(args.end(), ending.form.begin(), ending.form.end());
+            const RunResult result = nuvracli(args);
+            EXPECT_EQ(result.status, 1);
+            EXPECT_TRUE(is_repeated_between(result.err, ending.failure_head, ending.failure_text, kCount,
+                                            ending.failure_tail))
+                << result.err.substr(0, 200);
+            EXPECT_LE(static_cast<double>(result.peak_memory_kib) * 1024, kMostPeak)
+                << "peak " << result.peak_memory_kib / 1024 << " MiB for a text of " << kTextSize / kMiB << " MiB";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace nuvracli::e2e
