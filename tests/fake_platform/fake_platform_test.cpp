@@ -4,7 +4,6 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <future>
@@ -18,6 +17,7 @@
 #include <httplib.h>
 
 #include "fake_platform/demo_account.h"
+#include "fake_platform/loopback_socket.h"
 #include "fake_platform/test_certificate.h"
 
 namespace nuvracli::fake {
@@ -34,19 +34,35 @@ constexpr std::string_view kPasswordForm =
 
 // Sends `request` as it stands and gives back every byte the server answers until it closes.
 std::string raw_exchange(int port, std::string_view request) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const Socket connection = connect_to_loopback(port);
     std::string answer;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+    if (connection.fd() >= 0 && send_all(connection.fd(), request)) {
         char chunk[4096];
-        for (ssize_t got; (got = ::recv(fd, chunk, sizeof chunk, 0)) > 0;) answer.append(chunk, static_cast<std::size_t>(got));
+        for (ssize_t got; (got = ::recv(connection.fd(), chunk, sizeof chunk, 0)) > 0;) {
+            answer.append(chunk, static_cast<std::size_t>(got));
+        }
     }
-    ::close(fd);
     return answer;
+}
+
+// Sends each request over one connection, each once the answer to the one before it has come.
+void exchange_in_turn(int port, const std::vector<std::string>& requests) {
+    const Socket connection = connect_to_loopback(port);
+    for (const auto& request : requests) {
+        if (connection.fd() < 0 || !send_all(connection.fd(), request)) return;
+        std::string answer;
+        for (std::size_t wanted = std::string::npos; answer.size() < wanted;) {
+            char chunk[4096];
+            const ssize_t got = ::recv(connection.fd(), chunk, sizeof chunk, 0);
+            if (got <= 0) return;
+            answer.append(chunk, static_cast<std::size_t>(got));
+            const std::size_t head_end = answer.find("\r\n\r\n");
+            const std::size_t length_at = answer.find("Content-Length: ");
+            if (head_end != std::string::npos && length_at < head_end) {
+                wanted = head_end + 4 + std::stoul(answer.substr(length_at + 16));
+            }
+        }
+    }
 }
 
 // Some tests reach the platform under the name localhost, which must name 127.0.0.1, where it
@@ -288,12 +304,12 @@ TEST_F(FakePlatformTest, RecordsEachRequestAsSent) {
 TEST_F(FakePlatformTest, RecordsEveryRequestOfAConnectionWithItsOwnHead) {
     platform.require_bearer(false);
     const std::string looks_like_a_head = "x\r\n\r\nGET /not-a-request HTTP/1.1\r\n\r\n";
-    raw_exchange(platform.port(),
-                 "POST /sized HTTP/1.1\r\nHost: h\r\nContent-Length: " + std::to_string(looks_like_a_head.size()) +
-                     "\r\n\r\n" + looks_like_a_head +
-                     "POST /chunked HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked\r\n\r\n"
-                     "4\r\n\r\n\r\n\r\n1b\r\nGET /neither HTTP/1.1\r\n\r\nab\r\n0\r\n\r\n"
-                     "GET /last HTTP/1.1\r\nHost: h\r\nX-Twice: 2\r\nx-twice: 1\r\nConnection: close\r\n\r\n");
+    exchange_in_turn(platform.port(),
+                     {"POST /sized HTTP/1.1\r\nHost: h\r\nContent-Length: " + std::to_string(looks_like_a_head.size()) +
+                          "\r\n\r\n" + looks_like_a_head,
+                      "POST /chunked HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked\r\n\r\n"
+                      "4\r\n\r\n\r\n\r\n1b\r\nGET /neither HTTP/1.1\r\n\r\nab\r\n0\r\n\r\n",
+                      "GET /last HTTP/1.1\r\nHost: h\r\nX-Twice: 2\r\nx-twice: 1\r\n\r\n"});
     auto recorded = platform.requests();
     ASSERT_EQ(recorded.size(), 3u);
     EXPECT_EQ(recorded[0].target, "/sized");
