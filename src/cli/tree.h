@@ -29,6 +29,17 @@ struct ArgSpec {
     constexpr ArgSpec(std::string_view id, ValueType type, std::string_view help, bool positional, Presence presence)
         : id(id), type(type), help(help), positional(positional), presence(presence) {}
 
+private:
+    // Defined before the members that call it: clang 16 cannot evaluate a member template in a
+    // constant expression whose definition comes after its caller's.
+    template <class Change>
+    constexpr ArgSpec with(Change change) const {
+        ArgSpec copy = *this;
+        change(copy);
+        return copy;
+    }
+
+public:
     constexpr ArgSpec required() const { return with([](ArgSpec& a) { a.presence = Presence::Required; }); }
     constexpr ArgSpec defaults_to(std::string_view text) const {
         return with([text](ArgSpec& a) { a.presence = Presence::Default; a.default_text = text; });
@@ -41,14 +52,6 @@ struct ArgSpec {
     constexpr ArgSpec everywhere() const { return with([](ArgSpec& a) { a.global = true; }); }
 
     constexpr bool takes_value() const { return type != ValueType::Flag; }
-
-private:
-    template <class Change>
-    constexpr ArgSpec with(Change change) const {
-        ArgSpec copy = *this;
-        change(copy);
-        return copy;
-    }
 };
 
 constexpr ArgSpec option(std::string_view id, ValueType type, std::string_view help) {

@@ -4,7 +4,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <openssl/x509.h>
 
+#include "http/curl_reference.h"
 #include "http/test_server.h"
 
 namespace nuvracli::http {
@@ -98,18 +100,10 @@ TEST(ClientSend, ReceivesTheFinalResponse) {
 // The body buffer is sized from the Content-Length only up to a bound, so that a lying one
 // costs nothing before its bytes come.
 TEST(ClientSend, KeepsABodyThatBreaksOffInTheResponse) {
-    struct Case {
-        std::string content_length;
-        std::string cause;
-    };
-    const std::vector<Case> cases{
-        {"100", "transfer closed with 90 bytes remaining to read"},
-        {"4000000000000000", "transfer closed with 3999999999999990 bytes remaining to read"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.content_length);
+    for (uint64_t content_length : {uint64_t{100}, uint64_t{4000000000000000}}) {
+        SCOPED_TRACE(content_length);
         RawServer server([&](const std::string&) {
-            return Reply{.bytes = "HTTP/1.1 200 OK\r\nContent-Length: " + c.content_length + "\r\n\r\n0123456789",
+            return Reply{.bytes = fmt::format("HTTP/1.1 200 OK\r\nContent-Length: {}\r\n\r\n0123456789", content_length),
                          .close = true};
         });
         auto response = make_client().send({.url = server.url("/")});
@@ -118,7 +112,7 @@ TEST(ClientSend, KeepsABodyThatBreaksOffInTheResponse) {
         auto body = response->read_body();
         ASSERT_FALSE(body);
         EXPECT_EQ(body.error().message, "error reading a body from connection");
-        EXPECT_EQ(body.error().causes, std::vector<std::string>{c.cause});
+        EXPECT_EQ(body.error().causes, std::vector<std::string>{testing::short_body_text(content_length, "0123456789")});
         EXPECT_FALSE(std::move(*response).take_text());
     }
 }
@@ -225,7 +219,7 @@ TEST(ClientSend, FailsBeforeSendingWhatCannotBeBuilt) {
     auto bad_url = client.send({.url = "not a url"});
     ASSERT_FALSE(bad_url);
     EXPECT_EQ(bad_url.error().message, "builder error");
-    EXPECT_EQ(causes_of(bad_url), std::vector<std::string>{"Bad scheme"});
+    EXPECT_EQ(causes_of(bad_url), std::vector<std::string>{testing::url_parser_message("not a url")});
 
     auto bad_header = client.send({.url = server.url("/"), .headers = {{"Authorization", "Bearer a\r\nX-Injected: 1"}}});
     ASSERT_FALSE(bad_header);
@@ -240,7 +234,7 @@ TEST(ClientSend, NamesTheUrlWhenNoResponseComes) {
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().message, "error sending request for url (" + refused_url + ")");
     ASSERT_EQ(refused.error().causes.size(), 1u);
-    EXPECT_THAT(refused.error().causes[0], HasSubstr("Couldn't connect to server"));
+    EXPECT_THAT(refused.error().causes[0], HasSubstr(testing::curl().easy_strerror(CURLE_COULDNT_CONNECT)));
 }
 
 TEST(ClientSend, TimesOutAsAWhole) {
@@ -379,7 +373,7 @@ TEST(ClientTls, VerifiesTheCertificateAndTheHostName) {
     };
     const std::vector<Case> cases{
         {"trusted", server.url(), server.certificate_file(), std::nullopt},
-        {"not trusted", server.url(), "", "self-signed certificate"},
+        {"not trusted", server.url(), "", X509_verify_cert_error_string(X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT)},
         {"another host name", server.url("localhost"), server.certificate_file(), "localhost"},
     };
     for (const auto& c : cases) {

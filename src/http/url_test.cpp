@@ -1,6 +1,10 @@
 #include "http/url.h"
 
+#include <optional>
+
 #include <gtest/gtest.h>
+
+#include "http/curl_reference.h"
 
 namespace nuvracli::http {
 namespace {
@@ -27,19 +31,22 @@ TEST(ParseUrl, NormalizesAndSplitsTheOrigin) {
     }
 }
 
+// What curl's URL parser refuses fails with the parser's own message, whose wording is libcurl's.
 TEST(ParseUrl, RefusesWhatIsNotAnHttpUrl) {
-    const std::vector<std::pair<std::string, std::string>> cases{
-        {"not a url", "Bad scheme"},
-        {"api.nuvra.example/x", "Bad scheme"},
-        {"", "Bad scheme"},
-        {"http://", "No host part in the URL"},
-        {"http://h:99999/", "Port number was not a decimal number between 0 and 65535"},
-        {"http://h/a b", "Bad path"},
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases{
+        {"not a url", std::nullopt},
+        {"api.nuvra.example/x", std::nullopt},
+        {"", std::nullopt},
+        {"http://", std::nullopt},
+        {"http://h:99999/", std::nullopt},
+        {"http://h/a b", std::nullopt},
         {"ftp://files.example/x", "URL scheme is not allowed"},
         {"file:///etc/passwd", "URL scheme is not allowed"},
     };
-    for (const auto& [text, cause] : cases) {
+    for (const auto& [text, own_cause] : cases) {
         SCOPED_TRACE(text);
+        const std::string cause = own_cause.value_or(testing::url_parser_message(text));
+        ASSERT_FALSE(cause.empty()) << "libcurl takes it for a URL";
         auto url = parse_url(text);
         ASSERT_FALSE(url);
         EXPECT_EQ(url.error().message, "builder error");

@@ -1,6 +1,10 @@
 #include "e2e/family_case.h"
 
+#include <string_view>
+
 #include <fmt/format.h>
+
+#include "http/curl_reference.h"
 
 namespace nuvracli::e2e {
 
@@ -24,6 +28,17 @@ void expect_request(const fake::RecordedRequest& request, const FamilyCase& c) {
     else EXPECT_FALSE(request.has_header("Content-Type"));
 }
 
+// libcurl words a body that breaks off in its own way, which changes between its versions: the
+// expected text of a case whose reply breaks off says "{cut}" for it, taken from libcurl itself.
+std::string expected_err(const FamilyCase& c) {
+    constexpr std::string_view kCut = "{cut}";
+    std::string err = c.err;
+    const std::size_t at = err.find(kCut);
+    if (!c.reply.cut_body_at || at == std::string::npos) return err;
+    const std::string_view sent = std::string_view(c.reply.body).substr(0, *c.reply.cut_body_at);
+    return err.replace(at, kCut.size(), http::testing::short_body_text(c.reply.body.size(), sent));
+}
+
 }  // namespace
 
 void PrintTo(const FamilyCase& c, std::ostream* os) { *os << c.name; }
@@ -41,7 +56,7 @@ void FamilyCommandTest::run_case(const FamilyCase& c) {
 
     const RunResult result = nuvracli(c.args, c.lang);
     EXPECT_EQ(result.out, c.out);
-    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.err, expected_err(c));
     EXPECT_EQ(result.status, c.status);
 
     const auto sent = platform.requests();

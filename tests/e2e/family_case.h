@@ -27,7 +27,7 @@ struct FamilyCase {
     // The exact body, sent with "Content-Type: application/json"; none: no body and no Content-Type.
     std::optional<std::string> body{};
     std::string out{};
-    std::string err{};
+    std::string err{};  // "{cut}" stands for libcurl's cause when the reply breaks off its body
     int status = 0;
     const char* lang = kEnglish;
 };

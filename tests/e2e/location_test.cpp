@@ -112,7 +112,7 @@ const std::vector<FamilyCase> kLocationCases = {
      .reply = Reply{.body = R"([{"boxId":1},{"boxId":2}])", .cut_body_at = 5},
      .body = R"({"ids":[1]})",
      .err = "错误: 解析位置信息响应失败\n  原因: error reading a body from connection\n"
-            "  原因: transfer closed with 20 bytes remaining to read\n",
+            "  原因: {cut}\n",
      .status = 1,
      .lang = kChinese},
     {.name = "NotFound",

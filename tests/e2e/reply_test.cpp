@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/raw_server_cli.h"
+#include "http/curl_reference.h"
 
 namespace nuvracli::e2e {
 namespace {
@@ -84,7 +85,8 @@ TEST_F(RawReplyTest, ACommandThatDoesNotReadItsAnswerIsDoneAtTheHeaders) {
     }
 }
 
-// Replies that lie about themselves. "{url}" in an expected text stands for the request's URL.
+// Replies that lie about themselves. "{url}" in an expected text stands for the request's URL,
+// "{curl}" for libcurl's own text for the same reply.
 TEST_F(RawReplyTest, AReplyIsBelievedOnlyAsFarAsItFrames) {
     struct Case {
         std::string what;
@@ -143,17 +145,24 @@ TEST_F(RawReplyTest, AReplyIsBelievedOnlyAsFarAsItFrames) {
          "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Length: 999\r\n\r\n2\r\n[]\r\n0\r\n\r\n", list, 0,
          "(empty)\n", ""},
         {"a body shorter than the largest length", with_length("Content-Length: 9223372036854775807\r\n"), list, 1,
-         "", "Error: Failed to parse Nuvra group list response\n  Cause: error reading a body from connection\n  Cause: transfer closed with 9223372036854775805 bytes "
-                           "remaining to read\n"},
+         "", "Error: Failed to parse Nuvra group list response\n  Cause: error reading a body from connection\n  Cause: {curl}\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         RawServer server([&](const std::string&) { return Reply{.bytes = c.reply, .close = true}; });
-        const RunResult result = run_against(server, c.args);
         const std::string path = c.args == unread ? "/api/client/group/5" : "/api/client/v2/box/grouped?lite=true";
-        EXPECT_EQ(result.out, c.out);
-        EXPECT_EQ(result.err, fmt::format(fmt::runtime(c.err), fmt::arg("url", server.url(path))));
-        EXPECT_EQ(result.status, c.status);
+        // libcurl refuses some replies itself before the program's own check (libcurl 8 a signed
+        // length): then the request cannot be sent either, and the cause is libcurl's.
+        const auto reference = http::testing::reference_get(server.url(path));
+        Case expected = c;
+        if (!reference.headers_complete) {
+            expected = {c.what, c.reply, c.args, 1, "", (c.args == unread ? delete_unframed : unframed) + "{curl}\n"};
+        }
+        const RunResult result = run_against(server, c.args);
+        EXPECT_EQ(result.out, expected.out);
+        EXPECT_EQ(result.err, fmt::format(fmt::runtime(expected.err), fmt::arg("url", server.url(path)),
+                                          fmt::arg("curl", reference.error)));
+        EXPECT_EQ(result.status, expected.status);
     }
 }
 

@@ -6,25 +6,12 @@
 #include <fmt/format.h>
 #include <httplib.h>
 
-#include "fake_platform/test_certificate.h"
+#include "fake_platform/front_door.h"
 
 namespace nuvracli::fake {
 namespace {
 
 using namespace std::chrono_literals;
-
-// cpp-httplib adds the connection's addresses to the request headers; a client never sent them.
-bool is_server_pseudo_header(std::string_view name) {
-    return name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT";
-}
-
-RecordedRequest record(const httplib::Request& request) {
-    RecordedRequest recorded{request.method, request.target, request.version, {}, request.body};
-    for (const auto& [name, value] : request.headers) {
-        if (!is_server_pseudo_header(name)) recorded.headers.add(name, value);
-    }
-    return recorded;
-}
 
 std::string route_key(std::string_view method, std::string_view target) {
     return fmt::format("{} {}", method, target);
@@ -57,24 +44,6 @@ void write_reply(const Reply& reply, httplib::Response& response) {
     if (!reply.content_type.empty()) response.set_header("Content-Type", reply.content_type);
 }
 
-std::unique_ptr<httplib::Server> make_server(Scheme scheme, std::string& error) {
-    if (scheme == Scheme::http) return std::make_unique<httplib::Server>();
-    const auto& certificate = test_certificate();
-    if (!certificate) {
-        error = certificate.error();
-        return nullptr;
-    }
-    auto server = std::make_unique<httplib::SSLServer>(certificate->cert_path.c_str(), certificate->key_path.c_str());
-    if (!server->is_valid()) error = "the TLS server does not accept the test certificate";
-    return server;
-}
-
-// The port bound on 127.0.0.1 (any free one for 0), or -1.
-int bind_loopback(httplib::Server& server, int port) {
-    if (port == 0) return server.bind_to_any_port("127.0.0.1");
-    return server.bind_to_port("127.0.0.1", port) ? port : -1;
-}
-
 }  // namespace
 
 std::string_view RecordedRequest::path() const {
@@ -92,9 +61,10 @@ FakePlatform::FakePlatform(Scheme scheme, int port) : scheme_(scheme) {
     if (!running()) std::fprintf(stderr, "fake platform: %s\n", start_error_.c_str());
 }
 
+// The clients reach the server through the front door, which serves TLS for https and keeps
+// each request's head as it came.
 void FakePlatform::start(int port) {
-    server_ = make_server(scheme_, start_error_);
-    if (!start_error_.empty()) return;
+    server_ = std::make_unique<httplib::Server>();
     // Idle keep-alive connections hold the destructor up to this long.
     server_->set_keep_alive_timeout(1);
     auto handler = [this](const httplib::Request& request, httplib::Response& response) {
@@ -103,11 +73,17 @@ void FakePlatform::start(int port) {
     server_->Get(".*", handler).Post(".*", handler).Put(".*", handler);
     server_->Delete(".*", handler).Patch(".*", handler).Options(".*", handler);
 
-    port_ = bind_loopback(*server_, port);
-    if (port_ <= 0) {
-        start_error_ = fmt::format("cannot listen on 127.0.0.1 port {}", port);
+    const int server_port = server_->bind_to_any_port("127.0.0.1");
+    if (server_port <= 0) {
+        start_error_ = "cannot listen on 127.0.0.1";
         return;
     }
+    front_ = std::make_unique<FrontDoor>(port, server_port, scheme_ == Scheme::https);
+    if (!front_->start_error().empty()) {
+        start_error_ = front_->start_error();
+        return;
+    }
+    port_ = front_->port();
     thread_ = std::thread([this] {
         server_->listen_after_bind();
         listen_ended_ = true;
@@ -183,7 +159,14 @@ void FakePlatform::clear_requests() {
 }
 
 void FakePlatform::handle(const httplib::Request& request, httplib::Response& response) {
-    RecordedRequest recorded = record(request);
+    auto head = front_->take_head(request.remote_port);
+    if (!head) {
+        write_reply(Reply{.status = 500, .body = "the front door saw no such request", .content_type = "text/plain"},
+                    response);
+        return;
+    }
+    RecordedRequest recorded{std::move(head->method), std::move(head->target), std::move(head->version),
+                             std::move(head->headers), request.body};
     {
         std::lock_guard lock(mutex_);
         requests_.push_back(recorded);

@@ -33,6 +33,8 @@ struct Response;
 
 namespace nuvracli::fake {
 
+class FrontDoor;
+
 // One request as it arrived.
 struct RecordedRequest {
     std::string method;
@@ -111,6 +113,7 @@ private:
     int port_ = 0;
     std::string start_error_;
     std::unique_ptr<httplib::Server> server_;
+    std::unique_ptr<FrontDoor> front_;
     std::thread thread_;
     std::atomic<bool> listen_ended_ = false;
     TokenIssuer tokens_;

@@ -1,21 +1,23 @@
 #include "fake_platform/fake_platform.h"
 
 #include <arpa/inet.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <future>
-#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 
 #include "fake_platform/demo_account.h"
+#include "fake_platform/loopback_socket.h"
 #include "fake_platform/test_certificate.h"
 
 namespace nuvracli::fake {
@@ -32,19 +34,56 @@ constexpr std::string_view kPasswordForm =
 
 // Sends `request` as it stands and gives back every byte the server answers until it closes.
 std::string raw_exchange(int port, std::string_view request) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const Socket connection = connect_to_loopback(port);
     std::string answer;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+    if (connection.fd() >= 0 && send_all(connection.fd(), request)) {
         char chunk[4096];
-        for (ssize_t got; (got = ::recv(fd, chunk, sizeof chunk, 0)) > 0;) answer.append(chunk, static_cast<std::size_t>(got));
+        for (ssize_t got; (got = ::recv(connection.fd(), chunk, sizeof chunk, 0)) > 0;) {
+            answer.append(chunk, static_cast<std::size_t>(got));
+        }
     }
-    ::close(fd);
     return answer;
+}
+
+// Sends each request over one connection, each once the answer to the one before it has come.
+void exchange_in_turn(int port, const std::vector<std::string>& requests) {
+    const Socket connection = connect_to_loopback(port);
+    for (const auto& request : requests) {
+        if (connection.fd() < 0 || !send_all(connection.fd(), request)) return;
+        std::string answer;
+        for (std::size_t wanted = std::string::npos; answer.size() < wanted;) {
+            char chunk[4096];
+            const ssize_t got = ::recv(connection.fd(), chunk, sizeof chunk, 0);
+            if (got <= 0) return;
+            answer.append(chunk, static_cast<std::size_t>(got));
+            const std::size_t head_end = answer.find("\r\n\r\n");
+            const std::size_t length_at = answer.find("Content-Length: ");
+            if (head_end != std::string::npos && length_at < head_end) {
+                wanted = head_end + 4 + std::stoul(answer.substr(length_at + 16));
+            }
+        }
+    }
+}
+
+// Some tests reach the platform under the name localhost, which must name 127.0.0.1, where it
+// listens: /etc/hosts says so on most systems, but a bare chroot has none. Empty when it does,
+// else what these tests need and what the resolver said.
+std::string localhost_problem() {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    constexpr std::string_view kNeed =
+        "this test needs the name localhost to resolve to 127.0.0.1 (as /etc/hosts says on most systems)";
+    addrinfo* found = nullptr;
+    if (const int failed = ::getaddrinfo("localhost", nullptr, &hints, &found); failed != 0) {
+        return fmt::format("{}, and here it does not resolve: {}", kNeed, ::gai_strerror(failed));
+    }
+    bool loopback = false;
+    for (const addrinfo* address = found; address != nullptr; address = address->ai_next) {
+        loopback |= reinterpret_cast<const sockaddr_in*>(address->ai_addr)->sin_addr.s_addr == htonl(INADDR_LOOPBACK);
+    }
+    ::freeaddrinfo(found);
+    return loopback ? "" : fmt::format("{}, and here it names other addresses only", kNeed);
 }
 
 class FakePlatformTest : public ::testing::Test {
@@ -244,9 +283,13 @@ TEST_F(FakePlatformTest, RecordsEachRequestAsSent) {
     EXPECT_EQ(post.header("X-MIXED-CASE"), "v1");
     EXPECT_EQ(post.headers.count("x-mixed-case"), 2u);
     EXPECT_FALSE(post.has_header("Authorization"));
-    std::multiset<std::string> names;
-    for (const auto& header : post.headers) names.insert(header.name);
-    EXPECT_EQ(names, (std::multiset<std::string>{"Host", "X-Mixed-Case", "x-mixed-case", "Content-Length", "Connection"}));
+    std::vector<std::pair<std::string, std::string>> headers;
+    for (const auto& header : post.headers) headers.emplace_back(header.name, header.value);
+    EXPECT_EQ(headers, (std::vector<std::pair<std::string, std::string>>{{"Host", "h"},
+                                                                          {"X-Mixed-Case", "v1"},
+                                                                          {"x-mixed-case", "v2"},
+                                                                          {"Content-Length", std::to_string(body.size())},
+                                                                          {"Connection", "close"}}));
 
     EXPECT_EQ(platform.requests_to("/api/a%2Fb").size(), 2u);
     EXPECT_EQ(platform.requests_to("/api/a/b").size(), 0u);
@@ -254,6 +297,29 @@ TEST_F(FakePlatformTest, RecordsEachRequestAsSent) {
     platform.clear_requests();
     EXPECT_TRUE(platform.requests().empty());
     EXPECT_FALSE(platform.last_request());
+}
+
+// One connection carries requests one after the other; each is recorded with its own head,
+// whatever its body holds and however it is framed.
+TEST_F(FakePlatformTest, RecordsEveryRequestOfAConnectionWithItsOwnHead) {
+    platform.require_bearer(false);
+    const std::string looks_like_a_head = "x\r\n\r\nGET /not-a-request HTTP/1.1\r\n\r\n";
+    exchange_in_turn(platform.port(),
+                     {"POST /sized HTTP/1.1\r\nHost: h\r\nContent-Length: " + std::to_string(looks_like_a_head.size()) +
+                          "\r\n\r\n" + looks_like_a_head,
+                      "POST /chunked HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked\r\n\r\n"
+                      "4\r\n\r\n\r\n\r\n1b\r\nGET /neither HTTP/1.1\r\n\r\nab\r\n0\r\n\r\n",
+                      "GET /last HTTP/1.1\r\nHost: h\r\nX-Twice: 2\r\nx-twice: 1\r\n\r\n"});
+    auto recorded = platform.requests();
+    ASSERT_EQ(recorded.size(), 3u);
+    EXPECT_EQ(recorded[0].target, "/sized");
+    EXPECT_EQ(recorded[0].body, looks_like_a_head);
+    EXPECT_EQ(recorded[1].target, "/chunked");
+    EXPECT_EQ(recorded[1].body, "\r\n\r\nGET /neither HTTP/1.1\r\n\r\nab");
+    EXPECT_EQ(recorded[1].header("Transfer-Encoding"), "chunked");
+    EXPECT_EQ(recorded[2].target, "/last");
+    EXPECT_EQ(recorded[2].header("x-twice"), "2");
+    EXPECT_EQ(recorded[2].headers.count("X-TWICE"), 2u);
 }
 
 TEST_F(FakePlatformTest, ReplySendsStatusHeadersAndBodyBytesAsProgrammed) {
@@ -306,13 +372,17 @@ TEST_F(FakePlatformTest, DelayedReplyWaitsAndStopsWithThePlatform) {
 }
 
 TEST_F(FakePlatformTest, RedirectReachesAnotherPlatformUnderAnotherHostName) {
+    const std::string problem = localhost_problem();
+    ASSERT_TRUE(problem.empty()) << problem;
     FakePlatform other;
     other.require_bearer(false);
     other.on("GET", "/landed?x=1", Reply::json(R"({"ok":true})"));
     platform.on("GET", "/moved", Reply::redirect(other.url_with_host("localhost") + "/landed?x=1", 307));
     client.set_follow_location(true);
+    // The platform listens on 127.0.0.1 only, whichever address of localhost comes first.
+    client.set_address_family(AF_INET);
     auto answer = client.Get("/moved", logged_in());
-    ASSERT_TRUE(answer);
+    ASSERT_TRUE(answer) << httplib::to_string(answer.error());
     EXPECT_EQ(answer->body, R"({"ok":true})");
     ASSERT_EQ(other.requests().size(), 1u);
     EXPECT_THAT(other.requests()[0].header("Host").value_or(""), ::testing::StartsWith("localhost:"));
@@ -321,6 +391,8 @@ TEST_F(FakePlatformTest, RedirectReachesAnotherPlatformUnderAnotherHostName) {
 TEST(FakePlatformTls, ServesTheTestCertificateForBothHostNames) {
     const auto& certificate = test_certificate();
     ASSERT_TRUE(certificate) << certificate.error();
+    const std::string problem = localhost_problem();
+    ASSERT_TRUE(problem.empty()) << problem;
     FakePlatform platform(Scheme::https);
     ASSERT_TRUE(platform.running()) << platform.start_error();
     EXPECT_THAT(platform.base_url(), ::testing::StartsWith("https://127.0.0.1:"));
@@ -329,6 +401,7 @@ TEST(FakePlatformTls, ServesTheTestCertificateForBothHostNames) {
     for (std::string host : {"127.0.0.1", "localhost"}) {
         SCOPED_TRACE(host);
         httplib::SSLClient trusting(host, platform.port());
+        trusting.set_address_family(AF_INET);
         trusting.enable_server_certificate_verification(true);
         trusting.set_ca_cert_path(certificate->cert_path.c_str());
         auto answer = trusting.Get("/x");

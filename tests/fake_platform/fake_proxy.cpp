@@ -1,8 +1,6 @@
 #include "fake_platform/fake_proxy.h"
 
-#include <arpa/inet.h>
 #include <netdb.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -14,50 +12,14 @@
 
 #include <fmt/format.h>
 
+#include "fake_platform/loopback_socket.h"
+#include "fake_platform/request_head.h"
+
 namespace nuvracli::fake {
 namespace {
 
-using namespace std::chrono_literals;
-
 constexpr int kPollMilliseconds = 50;
 constexpr std::size_t kMaxHeadBytes = 64 * 1024;
-
-class Socket {
-public:
-    explicit Socket(int fd) : fd_(fd) {}
-    ~Socket() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Socket(Socket&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Socket(const Socket&) = delete;
-    Socket& operator=(const Socket&) = delete;
-    int fd() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
-
-// Waits until `fd` has something to read; false once the proxy stops or the socket fails.
-bool wait_readable(int fd, const std::atomic<bool>& stopping) {
-    pollfd polled{fd, POLLIN, 0};
-    while (!stopping) {
-        const int ready = ::poll(&polled, 1, kPollMilliseconds);
-        if (ready > 0) return true;
-        if (ready < 0 && errno != EINTR) return false;
-    }
-    return false;
-}
-
-bool send_all(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t sent = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
-        if (sent < 0 && errno == EINTR) continue;
-        if (sent <= 0) return false;
-        data.remove_prefix(static_cast<std::size_t>(sent));
-    }
-    return true;
-}
 
 // Reads a request head up to its blank line; the bytes after it go to `rest`.
 std::optional<std::string> read_head(int fd, std::string& rest, const std::atomic<bool>& stopping) {
@@ -75,38 +37,6 @@ std::optional<std::string> read_head(int fd, std::string& rest, const std::atomi
         buffer.append(chunk, static_cast<std::size_t>(received));
     }
     return std::nullopt;
-}
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
-struct Head {
-    ProxiedRequest request;
-    std::string version;
-};
-
-std::optional<Head> parse_head(std::string_view text) {
-    std::size_t line_end = text.find("\r\n");
-    std::string_view line = text.substr(0, line_end);
-    const std::size_t first_space = line.find(' ');
-    const std::size_t last_space = line.rfind(' ');
-    if (first_space == std::string_view::npos || first_space == last_space) return std::nullopt;
-    Head head{{std::string(line.substr(0, first_space)),
-               std::string(line.substr(first_space + 1, last_space - first_space - 1)),
-               {}},
-              std::string(line.substr(last_space + 1))};
-    while (line_end != std::string_view::npos) {
-        const std::size_t start = line_end + 2;
-        line_end = text.find("\r\n", start);
-        line = text.substr(start, line_end == std::string_view::npos ? std::string_view::npos : line_end - start);
-        const std::size_t colon = line.find(':');
-        if (colon == std::string_view::npos) return std::nullopt;
-        head.request.headers.add(std::string(line.substr(0, colon)), std::string(trim(line.substr(colon + 1))));
-    }
-    return head;
 }
 
 struct Endpoint {
@@ -166,8 +96,8 @@ void relay(int client, int origin, std::string_view to_origin_first, const std::
 constexpr std::string_view kBadRequest = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 constexpr std::string_view kBadGateway = "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 
-void tunnel(int client, const Head& head, std::string_view rest, const std::atomic<bool>& stopping) {
-    auto endpoint = split_authority(head.request.target, "");
+void tunnel(int client, const RequestHead& head, std::string_view rest, const std::atomic<bool>& stopping) {
+    auto endpoint = split_authority(head.target, "");
     if (!endpoint) {
         send_all(client, kBadRequest);
         return;
@@ -186,9 +116,9 @@ bool is_hop_header(std::string_view name) {
            equals_ignoring_case(name, "Connection") || equals_ignoring_case(name, "Keep-Alive");
 }
 
-void forward(int client, const Head& head, std::string_view rest, const std::atomic<bool>& stopping) {
+void forward(int client, const RequestHead& head, std::string_view rest, const std::atomic<bool>& stopping) {
     constexpr std::string_view scheme = "http://";
-    std::string_view target = head.request.target;
+    std::string_view target = head.target;
     if (!target.starts_with(scheme)) {
         send_all(client, kBadRequest);
         return;
@@ -204,8 +134,8 @@ void forward(int client, const Head& head, std::string_view rest, const std::ato
         send_all(client, endpoint ? kBadGateway : kBadRequest);
         return;
     }
-    std::string out = fmt::format("{} {} {}\r\n", head.request.method, origin_form, head.version);
-    for (const auto& header : head.request.headers) {
+    std::string out = fmt::format("{} {} {}\r\n", head.method, origin_form, head.version);
+    for (const auto& header : head.headers) {
         if (!is_hop_header(header.name)) out += fmt::format("{}: {}\r\n", header.name, header.value);
     }
     out += "Connection: close\r\n\r\n";
@@ -216,19 +146,13 @@ void forward(int client, const Head& head, std::string_view rest, const std::ato
 }  // namespace
 
 FakeProxy::FakeProxy() {
-    Socket listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (listener.fd() < 0 || ::bind(listener.fd(), reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(listener.fd(), 16) != 0 ||
-        ::getsockname(listener.fd(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        start_error_ = fmt::format("fake proxy cannot listen on 127.0.0.1: errno {}", errno);
+    Listener listener = listen_on_loopback(0);
+    if (!listener.error.empty()) {
+        start_error_ = "fake proxy " + listener.error;
         return;
     }
-    port_ = ntohs(address.sin_port);
-    listen_fd_ = listener.release();
+    port_ = listener.port;
+    listen_fd_ = listener.socket.release();
     acceptor_ = std::thread([this] { accept_loop(); });
 }
 
@@ -252,15 +176,10 @@ void FakeProxy::clear_seen() {
 }
 
 void FakeProxy::accept_loop() {
-    while (wait_readable(listen_fd_, stopping_)) {
-        const int client = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client < 0) {
-            std::this_thread::sleep_for(10ms);
-            continue;
-        }
+    accept_each(listen_fd_, stopping_, [this](int client) {
         std::lock_guard lock(mutex_);
         connections_.emplace_back([this, client] { serve(client); });
-    }
+    });
 }
 
 void FakeProxy::serve(int client_fd) {
@@ -268,16 +187,16 @@ void FakeProxy::serve(int client_fd) {
     std::string rest;
     auto text = read_head(client.fd(), rest, stopping_);
     if (!text) return;
-    auto head = parse_head(*text);
+    auto head = parse_request_head(*text);
     if (!head) {
         send_all(client.fd(), kBadRequest);
         return;
     }
     {
         std::lock_guard lock(mutex_);
-        seen_.push_back(head->request);
+        seen_.push_back({head->method, head->target, head->headers});
     }
-    if (head->request.method == "CONNECT") {
+    if (head->method == "CONNECT") {
         tunnel(client.fd(), *head, rest, stopping_);
     } else {
         forward(client.fd(), *head, rest, stopping_);
