@@ -1,6 +1,7 @@
 #include "e2e/harness.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -111,8 +112,11 @@ void drain(pid_t child, Pipe& out, Pipe& err, std::chrono::milliseconds pause_pe
 }
 
 // A child shares this process's memory until its exec and takes this process's peak with it:
-// the peak comes down to what this process holds now, so that a child's peak is about its own.
+// the peak comes down to what this process holds now, and what it freed but the allocator kept
+// goes back first (a large answer a test just read can leave tens of MiB), so that a child's
+// peak is about its own.
 void lower_peak_memory_to_current() {
+    malloc_trim(0);
     const int fd = open("/proc/self/clear_refs", O_WRONLY | O_CLOEXEC);
     if (fd < 0) return;
     if (write(fd, "5", 1) != 1) report_setup_failure("write to /proc/self/clear_refs", errno);
