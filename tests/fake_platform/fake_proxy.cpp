@@ -159,7 +159,7 @@ FakeProxy::FakeProxy() {
 FakeProxy::~FakeProxy() {
     stopping_ = true;
     if (acceptor_.joinable()) acceptor_.join();
-    for (auto& connection : connections_) connection.join();
+    connections_.join_all();
     if (listen_fd_ >= 0) ::close(listen_fd_);
 }
 
@@ -176,10 +176,7 @@ void FakeProxy::clear_seen() {
 }
 
 void FakeProxy::accept_loop() {
-    accept_each(listen_fd_, stopping_, [this](int client) {
-        std::lock_guard lock(mutex_);
-        connections_.emplace_back([this, client] { serve(client); });
-    });
+    accept_each(listen_fd_, stopping_, [this](int client) { connections_.start([this, client] { serve(client); }); });
 }
 
 void FakeProxy::serve(int client_fd) {

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "fake_platform/connection_threads.h"
 #include "fake_platform/header_list.h"
 
 namespace nuvracli::fake {
@@ -46,7 +47,7 @@ private:
     std::thread acceptor_;
 
     mutable std::mutex mutex_;
-    std::vector<std::thread> connections_;
+    ConnectionThreads connections_;
     std::vector<ProxiedRequest> seen_;
 };
 

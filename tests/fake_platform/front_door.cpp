@@ -114,7 +114,7 @@ FrontDoor::FrontDoor(int port, int server_port, bool tls) : server_port_(server_
 FrontDoor::~FrontDoor() {
     stopping_ = true;
     if (acceptor_.joinable()) acceptor_.join();
-    for (auto& connection : connections_) connection.join();
+    connections_.join_all();
     SSL_CTX_free(tls_);
 }
 
@@ -128,10 +128,8 @@ std::optional<RequestHead> FrontDoor::take_head(int peer_port) {
 }
 
 void FrontDoor::accept_loop() {
-    accept_each(listener_.fd(), stopping_, [this](int client) {
-        std::lock_guard lock(mutex_);
-        connections_.emplace_back([this, client] { serve(client); });
-    });
+    accept_each(listener_.fd(), stopping_,
+                [this](int client) { connections_.start([this, client] { serve(client); }); });
 }
 
 // Passes bytes both ways until the server is done with the connection. A request's head is

@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <vector>
 
+#include "fake_platform/connection_threads.h"
 #include "fake_platform/loopback_socket.h"
 #include "fake_platform/request_head.h"
 
@@ -51,7 +51,7 @@ private:
     std::thread acceptor_;
 
     std::mutex mutex_;
-    std::vector<std::thread> connections_;
+    ConnectionThreads connections_;
     std::map<int, std::deque<RequestHead>> heads_;  // by the port of the connection to the server
 };
 
