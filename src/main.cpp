@@ -1,16 +1,13 @@
 // Process entry: match the command line, run the command (the first request starts the
 // runtime), stop the runtime after a command that succeeded, end with the exit status.
-#include <csignal>
-#include <cstdio>
 #include <new>
 #include <span>
 #include <string_view>
 #include <vector>
 
-#include <fmt/format.h>
-
-#include "cli/commands.h"
+#include "base/descriptor_write.h"
 #include "base/error.h"
+#include "cli/commands.h"
 #include "cli/parser.h"
 #include "cli/run.h"
 #include "cli/tree.h"
@@ -29,7 +26,7 @@ constexpr Msg kOutOfMemory{"内存不足", "out of memory"};
 
 int print_usage(const UsageError& usage) {
     if (!usage.to_stdout) {
-        std::fwrite(usage.text.data(), 1, usage.text.size(), stderr);
+        write_stderr(usage.text);
         return usage.exit_status;
     }
     if (auto written = write_stdout(usage.text); !written) {
@@ -48,7 +45,7 @@ int run_and_report(Commands command, OutputMode mode) {
         if (status) return 0;
         // A runtime that could not be built is the one thing said, whatever the command was.
         if (auto runtime = http::runtime_failure()) {
-            fmt::print(stderr, "{}\n", *runtime);
+            write_stderr(*runtime + "\n");
         } else {
             print_error(status.error(), mode);
         }
@@ -96,8 +93,7 @@ int run_command_line_within_memory(int argc, char** argv) {
 int main(int argc, char** argv) {
     hold_closed_standard_streams();
     keep_freed_memory_for_reuse();
-    // A reader that goes away must turn into a failed write, never a killed process.
-    std::signal(SIGPIPE, SIG_IGN);
+    ignore_broken_pipe_signal();
     const int status = run_command_line_within_memory(argc, argv);
     // A failed command ends at once, its runtime left running.
     if (status == 0) http::stop_runtime();

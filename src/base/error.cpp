@@ -1,11 +1,13 @@
 #include "base/error.h"
 
 #include <array>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <span>
 
+#include <unistd.h>
+
+#include "base/descriptor_write.h"
 #include "base/json_string.h"
 
 namespace nuvracli {
@@ -46,21 +48,19 @@ void write_report(std::string_view message, std::span<const std::string> causes,
 }
 
 // Standard error through a buffer of its own, so that a report goes out in a few large writes
-// (the stream itself is unbuffered) without asking for memory.
+// without asking for memory. After a failed write the rest of the report is dropped, so that
+// what arrives never has a hole in it.
 class ErrorStream {
 public:
     ErrorStream() = default;
     ErrorStream(const ErrorStream&) = delete;
     ErrorStream& operator=(const ErrorStream&) = delete;
-    ~ErrorStream() {
-        flush();
-        std::fflush(stderr);
-    }
+    ~ErrorStream() { flush(); }
 
     void operator()(std::string_view piece) {
         if (piece.size() > buffer_.size() - used_) flush();
         if (piece.size() >= buffer_.size()) {
-            std::fwrite(piece.data(), 1, piece.size(), stderr);
+            write(piece);
             return;
         }
         std::memcpy(buffer_.data() + used_, piece.data(), piece.size());
@@ -69,12 +69,17 @@ public:
 
 private:
     void flush() {
-        std::fwrite(buffer_.data(), 1, used_, stderr);
+        write({buffer_.data(), used_});
         used_ = 0;
+    }
+
+    void write(std::string_view bytes) {
+        if (!failed_) failed_ = write_whole(STDERR_FILENO, bytes) != 0;
     }
 
     std::array<char, 16 << 10> buffer_;
     size_t used_ = 0;
+    bool failed_ = false;
 };
 
 }  // namespace

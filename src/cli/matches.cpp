@@ -1,9 +1,10 @@
 #include "cli/matches.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include <fmt/format.h>
+
+#include "base/descriptor_write.h"
 
 namespace nuvracli {
 
@@ -20,8 +21,7 @@ std::string_view type_text(ValueType type) {
 }
 
 [[noreturn]] void stop_on_mismatch(std::string_view id, std::string_view description) {
-    fmt::print(stderr, "Mismatch between definition and access of `{}`. {}\n", id, description);
-    std::fflush(stderr);
+    write_stderr(fmt::format("Mismatch between definition and access of `{}`. {}\n", id, description));
     std::_Exit(kMismatchExitStatus);
 }
 

@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include <poll.h>
 #include <unistd.h>
+
+#include "base/descriptor_write.h"
+#include "sys/standard_streams.h"
 
 namespace nuvracli {
 
@@ -14,31 +16,17 @@ constexpr Msg kWriteFailed{"写入标准输出失败: {}", "failed to write to s
 
 constexpr size_t kChunk = 64 * 1024;
 
-// A write that would block (standard output a non-blocking pipe, as agent runtimes hand to their
-// children) waits until the descriptor takes bytes again; false when even the wait fails.
-bool wait_until_writable() {
-    pollfd descriptor{STDOUT_FILENO, POLLOUT, 0};
-    while (poll(&descriptor, 1, -1) < 0) {
-        if (errno != EINTR) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 StandardOutput::StandardOutput() : json::TextSink(kChunk) {}
 
 void StandardOutput::spill(std::string_view text) {
-    while (failure_.empty() && !text.empty()) {
-        ssize_t written = ::write(STDOUT_FILENO, text.data(), text.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && wait_until_writable()) continue;
-        if (written <= 0) {
-            failure_ = std::strerror(written < 0 ? errno : EIO);
-            return;
-        }
-        text.remove_prefix(static_cast<size_t>(written));
-    }
+    if (!failure_.empty()) return;
+    const int error = write_whole(STDOUT_FILENO, text);
+    // A reader that has gone (`| head`) took what it wanted: the run ends as the signal would
+    // have ended it, with nothing said, so that the shell still sees the output was not all taken.
+    if (error == EPIPE) end_as_by_broken_pipe();
+    if (error != 0) failure_ = std::strerror(error);
 }
 
 Status StandardOutput::flush() {

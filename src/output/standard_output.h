@@ -9,7 +9,8 @@
 namespace nuvracli {
 
 // Everything the program prints on standard output goes through this sink, which writes it out
-// 64 KiB at a time. After a failed write the rest is dropped until `flush` reports the failure.
+// 64 KiB at a time. After a failed write the rest is dropped until `flush` reports the failure;
+// a reader that has gone ends the run at once, as SIGPIPE would.
 class StandardOutput : public json::TextSink {
 public:
     StandardOutput();
@@ -25,7 +26,8 @@ private:
 
 StandardOutput& standard_output();
 
-// Writes the bytes to standard output and flushes; a failed write (a closed pipe) is an error.
+// Writes the bytes to standard output and flushes; a failed write (a closed descriptor, a full
+// disk) is an error.
 Status write_stdout(std::string_view text);
 
 }  // namespace nuvracli

@@ -9,9 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -79,10 +81,21 @@ private:
     std::array<int, 2> fds_{-1, -1};
 };
 
-// Reads both pipes until the child has closed them (or the time limit kills it).
-void drain(pid_t child, Pipe& out, Pipe& err, std::chrono::milliseconds pause_per_read, RunResult& result) {
+// Each pipe with how its reader behaves.
+std::array<std::pair<Pipe*, const OutputPipe*>, 2> with_settings(Pipe& out, Pipe& err, const OutputPipes& outputs) {
+    return {{{&out, &outputs.out}, {&err, &outputs.err}}};
+}
+
+// Reads both pipes until the child has closed them, or their readers have left (or the time
+// limit kills it).
+void drain(pid_t child, Pipe& out, Pipe& err, const OutputPipes& outputs, RunResult& result) {
     auto deadline = std::chrono::steady_clock::now() + kRunTimeLimit;
-    std::array<std::pair<Pipe*, std::string*>, 2> streams{{{&out, &result.out}, {&err, &result.err}}};
+    struct Stream {
+        Pipe* pipe;
+        const OutputPipe* settings;
+        std::string* text;
+    };
+    const std::array<Stream, 2> streams{{{&out, &outputs.out, &result.out}, {&err, &outputs.err, &result.err}}};
     while (out.read_end() >= 0 || err.read_end() >= 0) {
         std::array<pollfd, 2> polled{{{out.read_end(), POLLIN, 0}, {err.read_end(), POLLIN, 0}}};
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -100,13 +113,17 @@ void drain(pid_t child, Pipe& out, Pipe& err, std::chrono::milliseconds pause_pe
         }
         for (size_t i = 0; i < streams.size(); ++i) {
             if (polled[i].fd < 0 || polled[i].revents == 0) continue;
+            const Stream& stream = streams[i];
             // A slow reader takes 4 KiB at a time; any other, what the pipe holds.
-            const bool slow = i == 0 && pause_per_read.count() > 0;
+            const auto pause = stream.settings->pause_per_read;
             char buffer[64 << 10];
-            ssize_t got = read(polled[i].fd, buffer, slow ? 4096 : sizeof buffer);
-            if (got > 0) streams[i].second->append(buffer, static_cast<size_t>(got));
-            else if (got == 0 || errno != EINTR) streams[i].first->close_read();
-            if (got > 0 && i == 0) std::this_thread::sleep_for(pause_per_read);
+            const size_t wanted = std::min(pause.count() > 0 ? size_t{4096} : sizeof buffer,
+                                           stream.settings->leave_after.value_or(SIZE_MAX) - stream.text->size());
+            ssize_t got = read(polled[i].fd, buffer, wanted);
+            if (got > 0) stream.text->append(buffer, static_cast<size_t>(got));
+            else if (got == 0 || errno != EINTR) stream.pipe->close_read();
+            if (stream.text->size() == stream.settings->leave_after) stream.pipe->close_read();
+            if (got > 0) std::this_thread::sleep_for(pause);
         }
     }
 }
@@ -155,7 +172,7 @@ TempHome::~TempHome() {
 const char* cli_binary() { return NUVRACLI_BINARY; }
 
 RunResult run_process(const std::string& program, const std::vector<std::string>& argv, const Env& variables,
-                      const OutputPipe& output) {
+                      const OutputPipes& outputs) {
     std::vector<std::string> args = argv;
     std::vector<std::string> environment;
     for (const auto& [name, value] : variables) environment.push_back(name + "=" + value);
@@ -165,7 +182,11 @@ RunResult run_process(const std::string& program, const std::vector<std::string>
     Pipe out;
     Pipe err;
     // The flag belongs to the pipe's write end itself, which the child shares.
-    if (output.nonblocking && fcntl(out.write_end(), F_SETFL, O_NONBLOCK) != 0) report_setup_failure("fcntl", errno);
+    for (auto [pipe, settings] : with_settings(out, err, outputs)) {
+        if (settings->nonblocking && fcntl(pipe->write_end(), F_SETFL, O_NONBLOCK) != 0) {
+            report_setup_failure("fcntl", errno);
+        }
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -181,9 +202,12 @@ RunResult run_process(const std::string& program, const std::vector<std::string>
     }
     out.close_write();
     err.close_write();
+    for (auto [pipe, settings] : with_settings(out, err, outputs)) {
+        if (settings->leave_after == 0) pipe->close_read();
+    }
 
     RunResult result;
-    drain(child, out, err, output.pause_per_read, result);
+    drain(child, out, err, outputs, result);
     wait_for_end(child, result);
     return result;
 }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,16 +43,23 @@ private:
 // The path of the nuvracli binary under test.
 const char* cli_binary();
 
-// How the child's standard output is handed to it and read.
+// How one of the child's output streams is handed to it and read.
 struct OutputPipe {
     bool nonblocking = false;  // the child's end in non-blocking mode, as agent runtimes give it
     std::chrono::milliseconds pause_per_read{0};  // a slow reader: this pause after each 4 KiB read
+    // A reader that leaves early (`| head -c N`): its end is closed once this many bytes have come.
+    std::optional<size_t> leave_after;
+};
+
+struct OutputPipes {
+    OutputPipe out;
+    OutputPipe err;
 };
 
 // Runs `program` with the whole argument vector `argv` (argv[0] included) and exactly the
 // environment `variables`, standard input from /dev/null. A run that outlives 60 s is killed.
 RunResult run_process(const std::string& program, const std::vector<std::string>& argv, const Env& variables,
-                      const OutputPipe& output = {});
+                      const OutputPipes& outputs = {});
 
 // Runs nuvracli with `args`; without HOME in `env` the run gets a temporary home of its own.
 RunResult run_cli(const std::vector<std::string>& args, const Env& env = {});
