@@ -1,11 +1,12 @@
 #include "sys/mapped_memory.h"
 
-#include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <utility>
+
+#include "sys/address_sanitizer.h"
 
 namespace nuvracli {
 
@@ -51,7 +52,7 @@ bool MappedMemory::grow(size_t bytes) {
     if (capacity == 0) return false;
     // The sanitizer would keep the poison of pages that are moved or unmapped, and then report
     // whatever is mapped there next.
-    ASAN_UNPOISON_MEMORY_REGION(data_, capacity_);
+    unpoison_memory(data_, capacity_);
     void* mapped = data_ == nullptr
                        ? mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
                        : mremap(data_, capacity_, capacity, MREMAP_MAYMOVE);
@@ -61,23 +62,23 @@ bool MappedMemory::grow(size_t bytes) {
         if (capacity_ >= kHugePagesFrom) madvise(data_, capacity_, MADV_HUGEPAGE);
     }
     // Wherever the mapping lies now, the bytes in use may be read and no others.
-    ASAN_UNPOISON_MEMORY_REGION(data_, used_);
-    ASAN_POISON_MEMORY_REGION(data_ + used_, capacity_ - used_);
+    unpoison_memory(data_, used_);
+    poison_memory(data_ + used_, capacity_ - used_);
     return mapped != MAP_FAILED;
 }
 
 void MappedMemory::set_used(size_t bytes) {
     if (bytes > used_) {
-        ASAN_UNPOISON_MEMORY_REGION(data_ + used_, bytes - used_);
+        unpoison_memory(data_ + used_, bytes - used_);
     } else {
-        ASAN_POISON_MEMORY_REGION(data_ + bytes, used_ - bytes);
+        poison_memory(data_ + bytes, used_ - bytes);
     }
     used_ = bytes;
 }
 
 void MappedMemory::release() {
     if (data_ == nullptr) return;
-    ASAN_UNPOISON_MEMORY_REGION(data_, capacity_);
+    unpoison_memory(data_, capacity_);
     munmap(data_, capacity_);
     data_ = nullptr;
     capacity_ = 0;

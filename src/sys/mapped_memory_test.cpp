@@ -1,6 +1,5 @@
 #include "sys/mapped_memory.h"
 
-#include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
 
 #include <gtest/gtest.h>
@@ -13,13 +12,9 @@
 namespace nuvracli {
 namespace {
 
-// The first byte of [begin, begin + bytes) that the sanitizer would report a read of, or null.
+// The sanitizer's first_poisoned_byte, as a pointer into the mapping.
 const char* first_poisoned(const char* begin, size_t bytes) {
-    if constexpr (kAddressSanitizer) {
-        return static_cast<const char*>(__asan_region_is_poisoned(const_cast<char*>(begin), bytes));
-    } else {
-        return nullptr;
-    }
+    return static_cast<const char*>(first_poisoned_byte(begin, bytes));
 }
 
 // Exactly the bytes in use may be read, wherever the kernel moves the mapping; and pages moved
