@@ -11,7 +11,8 @@ namespace nuvracli {
 
 namespace {
 
-// Chunks are whole huge pages, so that the kernel can place all of a chunk in them.
+// Chunks are whole huge pages, so that all of a chunk that the kernel places on a huge-page
+// boundary can lie in them (sys/huge_page_arena.h says when it does).
 constexpr size_t kHugePage = size_t{2} << 20;
 constexpr size_t kChunk = size_t{64} << 20;
 

@@ -1,9 +1,13 @@
 // Memory for the large lists of records that a large answer is read into: chunks that the program
-// maps itself (sys/mapped_memory.h), which lie in huge pages, so that filling them takes a page
-// fault per 2 MiB rather than per 4 KiB and walking them misses the TLB far less often. Such lists
-// are read in blocks of one size and then made once at their final size, which lives until the
-// output is written; so the arena hands out room, reuses a block given back for the next request
-// of its size, and takes back the newest block's room.
+// maps itself (sys/mapped_memory.h), advised for huge pages, so that filling them takes a page
+// fault per 2 MiB rather than per 4 KiB and walking them misses the TLB far less often. The kernel
+// puts a huge page only where a whole 2 MiB-aligned range lies in a chunk: Linux 6.7 and later
+// place a chunk on such a boundary, so all of it can be in huge pages; older kernels (Debian 12's
+// 6.1) place it on any 4 KiB page, and then its two ends, one huge page's worth, stay in small
+// pages. Chunks are not aligned by hand: the loss is some 500 more page faults per 64 MiB chunk,
+// too little to show on a whole run. Such lists are read in blocks of one size and then made once
+// at their final size, which lives until the output is written; so the arena hands out room, reuses
+// a block given back for the next request of its size, and takes back the newest block's room.
 #pragma once
 
 #include <cstddef>

@@ -7,6 +7,7 @@
 #include <httplib.h>
 
 #include "fake_platform/front_door.h"
+#include "fake_platform/request_head.h"
 
 namespace nuvracli::fake {
 namespace {
@@ -42,6 +43,16 @@ void write_reply(const Reply& reply, httplib::Response& response) {
     }
     response.body = reply.body;
     if (!reply.content_type.empty()) response.set_header("Content-Type", reply.content_type);
+}
+
+// Why the front door's next head on the request's connection is not the request's own; empty when
+// it is. The two part when the server refuses a request by itself, never asking for its head: the
+// request after it would otherwise be recorded with that head, and so would every later one.
+std::string why_unpaired(const std::optional<RequestHead>& head, const httplib::Request& request) {
+    if (!head) return "the front door saw no such request";
+    if (head->method == request.method && head->target == request.target) return "";
+    return fmt::format("the front door's next request on this connection is {} {}, not {} {}", head->method,
+                       head->target, request.method, request.target);
 }
 
 }  // namespace
@@ -160,9 +171,8 @@ void FakePlatform::clear_requests() {
 
 void FakePlatform::handle(const httplib::Request& request, httplib::Response& response) {
     auto head = front_->take_head(request.remote_port);
-    if (!head) {
-        write_reply(Reply{.status = 500, .body = "the front door saw no such request", .content_type = "text/plain"},
-                    response);
+    if (const std::string unpaired = why_unpaired(head, request); !unpaired.empty()) {
+        write_reply(Reply{.status = 500, .body = unpaired, .content_type = "text/plain"}, response);
         return;
     }
     RecordedRequest recorded{std::move(head->method), std::move(head->target), std::move(head->version),

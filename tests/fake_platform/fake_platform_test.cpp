@@ -45,16 +45,18 @@ std::string raw_exchange(int port, std::string_view request) {
     return answer;
 }
 
-// Sends each request over one connection, each once the answer to the one before it has come.
-void exchange_in_turn(int port, const std::vector<std::string>& requests) {
+// Sends each request over one connection, each once the answer to the one before it has come,
+// and gives back the answers that came whole.
+std::vector<std::string> exchange_in_turn(int port, const std::vector<std::string>& requests) {
     const Socket connection = connect_to_loopback(port);
+    std::vector<std::string> answers;
     for (const auto& request : requests) {
-        if (connection.fd() < 0 || !send_all(connection.fd(), request)) return;
+        if (connection.fd() < 0 || !send_all(connection.fd(), request)) break;
         std::string answer;
         for (std::size_t wanted = std::string::npos; answer.size() < wanted;) {
             char chunk[4096];
             const ssize_t got = ::recv(connection.fd(), chunk, sizeof chunk, 0);
-            if (got <= 0) return;
+            if (got <= 0) return answers;
             answer.append(chunk, static_cast<std::size_t>(got));
             const std::size_t head_end = answer.find("\r\n\r\n");
             const std::size_t length_at = answer.find("Content-Length: ");
@@ -62,7 +64,9 @@ void exchange_in_turn(int port, const std::vector<std::string>& requests) {
                 wanted = head_end + 4 + std::stoul(answer.substr(length_at + 16));
             }
         }
+        answers.push_back(std::move(answer));
     }
+    return answers;
 }
 
 // Some tests reach the platform under the name localhost, which must name 127.0.0.1, where it
@@ -320,6 +324,23 @@ TEST_F(FakePlatformTest, RecordsEveryRequestOfAConnectionWithItsOwnHead) {
     EXPECT_EQ(recorded[2].target, "/last");
     EXPECT_EQ(recorded[2].header("x-twice"), "2");
     EXPECT_EQ(recorded[2].headers.count("X-TWICE"), 2u);
+}
+
+// The front door takes a target of any length for a request, the server one of 8 KiB at most. A
+// request that the server refuses by itself never asks for its head, so the next request on the
+// connection meets that head: it is answered 500 with both requests named, and neither is recorded.
+TEST_F(FakePlatformTest, ARequestThatMeetsTheHeadOfOneTheServerRefusedIsNotRecorded) {
+    platform.require_bearer(false);
+    platform.on("GET", "/after", Reply::json("{}"));
+    const std::string long_target = "/" + std::string(9'000, 'a');
+    const auto answers = exchange_in_turn(platform.port(), {"GET " + long_target + " HTTP/1.1\r\nHost: h\r\n\r\n",
+                                                            "GET /after HTTP/1.1\r\nHost: h\r\n\r\n"});
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_THAT(answers[0], ::testing::StartsWith("HTTP/1.1 414 "));
+    const std::string unpaired =
+        fmt::format("the front door's next request on this connection is GET {}, not GET /after", long_target);
+    EXPECT_TRUE(answers[1].starts_with("HTTP/1.1 500 ") && answers[1].ends_with(unpaired)) << answers[1].substr(0, 160);
+    EXPECT_TRUE(platform.requests().empty());
 }
 
 TEST_F(FakePlatformTest, ReplySendsStatusHeadersAndBodyBytesAsProgrammed) {

@@ -1,24 +1,23 @@
 #include "fake_platform/fake_proxy.h"
 
 #include <netdb.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <optional>
 #include <string_view>
 #include <utility>
 
 #include <fmt/format.h>
 
+#include "fake_platform/client_end.h"
 #include "fake_platform/loopback_socket.h"
 #include "fake_platform/request_head.h"
+#include "fake_platform/two_way_copy.h"
 
 namespace nuvracli::fake {
 namespace {
 
-constexpr int kPollMilliseconds = 50;
 constexpr std::size_t kMaxHeadBytes = 64 * 1024;
 
 // Reads a request head up to its blank line; the bytes after it go to `rest`.
@@ -76,38 +75,23 @@ std::optional<Socket> connect_to(const Endpoint& endpoint) {
     return connected;
 }
 
-// Copies bytes both ways until either side closes or the proxy stops.
-void relay(int client, int origin, std::string_view to_origin_first, const std::atomic<bool>& stopping) {
-    if (!send_all(origin, to_origin_first)) return;
-    pollfd polled[2] = {{client, POLLIN, 0}, {origin, POLLIN, 0}};
-    while (!stopping) {
-        const int ready = ::poll(polled, 2, kPollMilliseconds);
-        if (ready < 0 && errno != EINTR) return;
-        for (int side = 0; side < 2 && ready > 0; ++side) {
-            if (polled[side].revents == 0) continue;
-            char chunk[16 * 1024];
-            const ssize_t received = ::recv(polled[side].fd, chunk, sizeof chunk, 0);
-            if (received <= 0) return;
-            if (!send_all(polled[1 - side].fd, std::string_view(chunk, static_cast<std::size_t>(received)))) return;
-        }
-    }
-}
-
 constexpr std::string_view kBadRequest = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 constexpr std::string_view kBadGateway = "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 
-void tunnel(int client, const RequestHead& head, std::string_view rest, const std::atomic<bool>& stopping) {
+void tunnel(ClientEnd& client, const RequestHead& head, std::string_view rest, const std::atomic<bool>& stopping) {
     auto endpoint = split_authority(head.target, "");
     if (!endpoint) {
-        send_all(client, kBadRequest);
+        client.write(kBadRequest);
         return;
     }
     auto origin = connect_to(*endpoint);
     if (!origin) {
-        send_all(client, kBadGateway);
+        client.write(kBadGateway);
         return;
     }
-    if (send_all(client, "HTTP/1.1 200 Connection established\r\n\r\n")) relay(client, origin->fd(), rest, stopping);
+    if (client.write("HTTP/1.1 200 Connection established\r\n\r\n") && send_all(origin->fd(), rest)) {
+        copy_both_ways(client, origin->fd(), stopping);
+    }
 }
 
 // The hop-by-hop fields of the proxy leg stay here; the origin leg is one request long.
@@ -116,11 +100,11 @@ bool is_hop_header(std::string_view name) {
            equals_ignoring_case(name, "Connection") || equals_ignoring_case(name, "Keep-Alive");
 }
 
-void forward(int client, const RequestHead& head, std::string_view rest, const std::atomic<bool>& stopping) {
+void forward(ClientEnd& client, const RequestHead& head, std::string_view rest, const std::atomic<bool>& stopping) {
     constexpr std::string_view scheme = "http://";
     std::string_view target = head.target;
     if (!target.starts_with(scheme)) {
-        send_all(client, kBadRequest);
+        client.write(kBadRequest);
         return;
     }
     target.remove_prefix(scheme.size());
@@ -131,7 +115,7 @@ void forward(int client, const RequestHead& head, std::string_view rest, const s
     auto endpoint = split_authority(target.substr(0, path_start), "80");
     auto origin = endpoint ? connect_to(*endpoint) : std::nullopt;
     if (!origin) {
-        send_all(client, endpoint ? kBadGateway : kBadRequest);
+        client.write(endpoint ? kBadGateway : kBadRequest);
         return;
     }
     std::string out = fmt::format("{} {} {}\r\n", head.method, origin_form, head.version);
@@ -140,7 +124,7 @@ void forward(int client, const RequestHead& head, std::string_view rest, const s
     }
     out += "Connection: close\r\n\r\n";
     out += rest;
-    relay(client, origin->fd(), out, stopping);
+    if (send_all(origin->fd(), out)) copy_both_ways(client, origin->fd(), stopping);
 }
 
 }  // namespace
@@ -180,13 +164,13 @@ void FakeProxy::accept_loop() {
 }
 
 void FakeProxy::serve(int client_fd) {
-    Socket client(client_fd);
+    ClientEnd client(client_fd, nullptr);
     std::string rest;
     auto text = read_head(client.fd(), rest, stopping_);
     if (!text) return;
     auto head = parse_request_head(*text);
     if (!head) {
-        send_all(client.fd(), kBadRequest);
+        client.write(kBadRequest);
         return;
     }
     {
@@ -194,9 +178,9 @@ void FakeProxy::serve(int client_fd) {
         seen_.push_back({head->method, head->target, head->headers});
     }
     if (head->method == "CONNECT") {
-        tunnel(client.fd(), *head, rest, stopping_);
+        tunnel(client, *head, rest, stopping_);
     } else {
-        forward(client.fd(), *head, rest, stopping_);
+        forward(client, *head, rest, stopping_);
     }
 }
 

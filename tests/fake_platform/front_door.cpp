@@ -1,22 +1,17 @@
 #include "fake_platform/front_door.h"
 
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
-#include <sys/time.h>
-
-#include <cerrno>
-#include <memory>
 
 #include <openssl/ssl.h>
 
+#include "fake_platform/client_end.h"
 #include "fake_platform/request_stream.h"
 #include "fake_platform/test_certificate.h"
+#include "fake_platform/two_way_copy.h"
 
 namespace nuvracli::fake {
 namespace {
-
-constexpr int kPollMilliseconds = 50;
 
 SSL_CTX* tls_context(std::string& error) {
     const auto& certificate = test_certificate();
@@ -35,59 +30,6 @@ SSL_CTX* tls_context(std::string& error) {
     // A record of TLS's own then ends a read with nothing, instead of blocking it for the next.
     SSL_CTX_clear_mode(context, SSL_MODE_AUTO_RETRY);
     return context;
-}
-
-// A client's end of a connection: plain, or TLS over it.
-class ClientSide {
-public:
-    ClientSide(int fd, SSL* ssl) : socket_(fd), ssl_(ssl) {}
-    ~ClientSide() {
-        if (ssl_ == nullptr) return;
-        SSL_shutdown(ssl_);
-        SSL_free(ssl_);
-    }
-    ClientSide(const ClientSide&) = delete;
-    ClientSide& operator=(const ClientSide&) = delete;
-
-    int fd() const { return socket_.fd(); }
-    // Bytes TLS has already decrypted, which poll cannot see.
-    bool holds_bytes() const { return ssl_ != nullptr && SSL_pending(ssl_) > 0; }
-    // How many bytes came into `buffer`: 0 when TLS had only records of its own, none when the
-    // client is done.
-    std::optional<std::size_t> read(char* buffer, std::size_t size) {
-        if (ssl_ == nullptr) {
-            const ssize_t got = ::recv(socket_.fd(), buffer, size, 0);
-            return got > 0 ? std::optional<std::size_t>(static_cast<std::size_t>(got)) : std::nullopt;
-        }
-        std::size_t got = 0;
-        if (SSL_read_ex(ssl_, buffer, size, &got) == 1) return got;
-        if (SSL_get_error(ssl_, 0) == SSL_ERROR_WANT_READ) return 0;
-        return std::nullopt;
-    }
-    bool write(std::string_view data) {
-        std::size_t written = 0;
-        return ssl_ != nullptr ? SSL_write_ex(ssl_, data.data(), data.size(), &written) == 1
-                               : send_all(socket_.fd(), data);
-    }
-
-private:
-    Socket socket_;
-    SSL* ssl_;
-};
-
-// The client's end, after the TLS handshake when there is TLS; null when the handshake fails.
-// A client that never completes one holds nothing up for long.
-std::unique_ptr<ClientSide> open_client(int fd, SSL_CTX* tls) {
-    if (tls == nullptr) return std::make_unique<ClientSide>(fd, nullptr);
-    const timeval handshake_limit{5, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &handshake_limit, sizeof handshake_limit);
-    SSL* ssl = SSL_new(tls);
-    if (ssl == nullptr || SSL_set_fd(ssl, fd) != 1 || SSL_accept(ssl) != 1) {
-        SSL_free(ssl);
-        Socket closed(fd);
-        return nullptr;
-    }
-    return std::make_unique<ClientSide>(fd, ssl);
 }
 
 int local_port(int fd) {
@@ -132,10 +74,8 @@ void FrontDoor::accept_loop() {
                 [this](int client) { connections_.start([this, client] { serve(client); }); });
 }
 
-// Passes bytes both ways until the server is done with the connection. A request's head is
-// kept before its bytes go on, so that the server never handles a request whose head is not
-// here yet. When the client goes, the server still answers what it has: its end is only half
-// closed.
+// The bytes pass both ways; a request's head is kept before its bytes go on, so that the server
+// never handles a request whose head is not here yet.
 void FrontDoor::serve(int client_fd) {
     auto client = open_client(client_fd, tls_);
     if (!client) return;
@@ -143,38 +83,11 @@ void FrontDoor::serve(int client_fd) {
     const int peer_port = server.fd() < 0 ? -1 : local_port(server.fd());
     if (peer_port < 0) return;
     RequestStream requests;
-    bool client_open = true;
-    auto close_client = [&] {
-        client_open = false;
-        ::shutdown(server.fd(), SHUT_WR);
-    };
-    pollfd polled[2] = {{client->fd(), POLLIN, 0}, {server.fd(), POLLIN, 0}};
-    char chunk[16 * 1024];
-    while (!stopping_) {
-        polled[0].fd = client_open ? client->fd() : -1;
-        const bool held = client_open && client->holds_bytes();
-        const int ready = ::poll(polled, 2, held ? 0 : kPollMilliseconds);
-        if (ready < 0 && errno != EINTR) break;
-        if (held || (client_open && polled[0].revents != 0)) {
-            const auto got = client->read(chunk, sizeof chunk);
-            if (!got) {
-                close_client();
-            } else if (*got > 0) {
-                const std::string_view bytes(chunk, *got);
-                requests.feed(bytes);
-                {
-                    std::lock_guard lock(mutex_);
-                    for (auto& head : requests.take_heads()) heads_[peer_port].push_back(std::move(head));
-                }
-                if (!send_all(server.fd(), bytes)) break;
-            }
-        }
-        if (polled[1].revents != 0) {
-            const ssize_t got = ::recv(server.fd(), chunk, sizeof chunk, 0);
-            if (got <= 0) break;
-            if (client_open && !client->write(std::string_view(chunk, static_cast<std::size_t>(got)))) close_client();
-        }
-    }
+    copy_both_ways(*client, server.fd(), stopping_, [&](std::string_view bytes) {
+        requests.feed(bytes);
+        std::lock_guard lock(mutex_);
+        for (auto& head : requests.take_heads()) heads_[peer_port].push_back(std::move(head));
+    });
     std::lock_guard lock(mutex_);
     heads_.erase(peer_port);
 }

@@ -15,8 +15,6 @@
 namespace nuvracli::fake {
 namespace {
 
-constexpr int kPollMilliseconds = 50;
-
 sockaddr_in loopback_address(int port) {
     sockaddr_in address{};
     address.sin_family = AF_INET;

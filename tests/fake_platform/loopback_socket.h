@@ -9,6 +9,9 @@
 
 namespace nuvracli::fake {
 
+// How long the servers' loops wait for a socket before they look whether they are to stop.
+inline constexpr int kPollMilliseconds = 50;
+
 // Owns a descriptor and closes it.
 class Socket {
 public:
