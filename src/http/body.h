@@ -2,18 +2,21 @@
 #pragma once
 
 #include <concepts>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <variant>
 
 #include "http/body_buffer.h"
+#include "http/text_pieces.h"
 
 namespace nuvracli::http {
 
 // A successful answer's bytes arrive in a BodyBuffer, which grows in place whatever their
-// length. Any other answer's bytes are the text its error shows: they are kept as a string, so
-// that the error's message takes that string over rather than copying it.
+// length. Any other answer's bytes are the text its error shows: they are kept in the pieces
+// they arrived in, so that its error's message is made from them a piece at a time, each given
+// back once it is used, rather than from a copy of them all.
 class Body {
 public:
     Body() = default;
@@ -23,20 +26,21 @@ public:
     Body(const Text& text) : bytes_(std::string(std::string_view(text))) {}
     explicit Body(BodyBuffer bytes) : bytes_(std::move(bytes)) {}
     explicit Body(std::string bytes) : bytes_(std::move(bytes)) {}
+    explicit Body(TextPieces bytes) : bytes_(std::move(bytes)) {}
 
-    std::string_view view() const {
-        if (const auto* text = std::get_if<std::string>(&bytes_)) return *text;
-        return std::get<BodyBuffer>(bytes_).view();
-    }
+    // The bytes in one view. A failed answer's pieces are joined for it the first time (with the
+    // room that take_text would leave); an error's message takes them from the pieces instead.
+    // Throws std::bad_alloc when out of memory, as the standard containers do.
+    std::string_view view() const;
 
-    // The bytes as one string: the string held, or a copy of a buffer's bytes.
-    std::string take() && {
-        if (auto* text = std::get_if<std::string>(&bytes_)) return std::move(*text);
-        return std::string(view());
-    }
+    // The bytes as UTF-8 text by the charset of `content_type` (see decode_body), taken out of
+    // the body; a failed answer's text has room before it for the words of its error's message.
+    // Throws std::bad_alloc when out of memory.
+    std::string take_text(std::optional<std::string_view> content_type) &&;
 
 private:
-    std::variant<BodyBuffer, std::string> bytes_;
+    // A view changes only the form in which the bytes are held, never the bytes.
+    mutable std::variant<BodyBuffer, std::string, TextPieces> bytes_;
 };
 
 }  // namespace nuvracli::http

@@ -1,13 +1,12 @@
 #include "http/charset.h"
 
-#include <cerrno>
-#include <iconv.h>
-
-#include <algorithm>
 #include <array>
+#include <new>
 #include <optional>
+#include <utility>
 
 #include "http/ascii.h"
+#include "http/text_decoder.h"
 
 namespace nuvracli::http {
 
@@ -86,7 +85,6 @@ constexpr std::array<EncodingLabels, 40> kEncodings{{
 constexpr Encoding kUtf8 = kEncodings[0].encoding;
 constexpr Encoding kUtf16Be{"UTF-16BE", "UTF-16BE", Decoder::Utf16};
 constexpr Encoding kUtf16Le{"UTF-16LE", "UTF-16LE", Decoder::Utf16};
-constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 
 // A byte-order mark decides the encoding over any label.
 struct ByteOrderMark {
@@ -115,138 +113,12 @@ bool has_label(std::string_view labels, std::string_view label) {
     return false;
 }
 
-void append_utf8(std::string& out, char32_t code_point) {
-    if (code_point < 0x80) {
-        out += static_cast<char>(code_point);
-    } else if (code_point < 0x800) {
-        out += static_cast<char>(0xC0 | (code_point >> 6));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    } else if (code_point < 0x10000) {
-        out += static_cast<char>(0xE0 | (code_point >> 12));
-        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code_point >> 18));
-        out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    }
-}
-
-// What a UTF-8 lead byte starts: how many continuation bytes follow, and the range the first
-// of them must lie in (the others lie in 0x80..0xBF). None for a byte that starts nothing.
-struct Utf8Lead {
-    int continuations;
-    unsigned char lower = 0x80;
-    unsigned char upper = 0xBF;
-};
-
-std::optional<Utf8Lead> utf8_lead(unsigned char byte) {
-    if (byte >= 0xC2 && byte <= 0xDF) return Utf8Lead{1};
-    if (byte == 0xE0) return Utf8Lead{2, 0xA0};
-    if (byte == 0xED) return Utf8Lead{2, 0x80, 0x9F};
-    if (byte >= 0xE1 && byte <= 0xEF) return Utf8Lead{2};
-    if (byte == 0xF0) return Utf8Lead{3, 0x90};
-    if (byte == 0xF4) return Utf8Lead{3, 0x80, 0x8F};
-    if (byte >= 0xF1 && byte <= 0xF3) return Utf8Lead{3};
-    return std::nullopt;
-}
-
-// Whether the UTF-8 decoder would give the bytes back unchanged.
-bool is_utf8(std::string_view bytes) {
-    for (size_t i = 0; i < bytes.size();) {
-        auto byte = static_cast<unsigned char>(bytes[i++]);
-        if (byte <= 0x7F) continue;
-        auto lead = utf8_lead(byte);
-        if (!lead || bytes.size() - i < static_cast<size_t>(lead->continuations)) return false;
-        for (int seen = 0; seen < lead->continuations; ++seen, ++i) {
-            auto next = static_cast<unsigned char>(bytes[i]);
-            if (next < lead->lower || next > lead->upper) return false;
-            lead->lower = 0x80;
-            lead->upper = 0xBF;
-        }
-    }
-    return true;
-}
-
-// The standard's UTF-8 decoder: each maximal invalid subpart becomes one U+FFFD.
-std::string decode_utf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    char32_t code_point = 0;
-    int needed = 0;
-    int seen = 0;
-    unsigned char lower = 0x80;
-    unsigned char upper = 0xBF;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        auto byte = static_cast<unsigned char>(bytes[i]);
-        if (needed == 0) {
-            if (byte <= 0x7F) {
-                out += static_cast<char>(byte);
-            } else if (auto lead = utf8_lead(byte)) {
-                needed = lead->continuations;
-                lower = lead->lower;
-                upper = lead->upper;
-                code_point = byte & (0x7F >> (needed + 1));
-            } else {
-                out += kReplacementCharacter;
-            }
-            continue;
-        }
-        bool in_range = byte >= lower && byte <= upper;
-        lower = 0x80;
-        upper = 0xBF;
-        if (!in_range) {
-            needed = seen = 0;
-            out += kReplacementCharacter;
-            --i;  // the byte starts afresh
-            continue;
-        }
-        code_point = (code_point << 6) | (byte & 0x3F);
-        if (++seen == needed) {
-            append_utf8(out, code_point);
-            needed = seen = 0;
-        }
-    }
-    if (needed != 0) out += kReplacementCharacter;
-    return out;
-}
-
-// iconv stops at a malformed sequence; we put U+FFFD in its place, step over one code unit
-// and go on, so that the rest of the text survives.
-std::string decode_with_iconv(std::string_view bytes, const Encoding& encoding) {
-    iconv_t converter = iconv_open("UTF-8", std::string(encoding.iconv_name).c_str());
-    if (converter == reinterpret_cast<iconv_t>(-1)) return decode_utf8(bytes);
-    const size_t unit = encoding.decoder == Decoder::Utf16 ? 2 : 1;
-    std::string out;
-    char* in = const_cast<char*>(bytes.data());
-    size_t in_left = bytes.size();
-    std::array<char, 4096> buffer;
-    while (true) {
-        char* produced = buffer.data();
-        size_t room = buffer.size();
-        size_t result = iconv(converter, in_left == 0 ? nullptr : &in, &in_left, &produced, &room);
-        int error = errno;
-        out.append(buffer.data(), produced);
-        if (result != static_cast<size_t>(-1)) {
-            if (in_left == 0 && produced == buffer.data()) break;
-            continue;
-        }
-        if (error == E2BIG) continue;
-        out += kReplacementCharacter;
-        if (error != EILSEQ) break;  // EINVAL: the input ends inside a sequence
-        size_t skipped = std::min(unit, in_left);
-        in += skipped;
-        in_left -= skipped;
-    }
-    iconv_close(converter);
-    return out;
-}
-
-std::string decode_user_defined(std::string_view bytes) {
-    std::string out;
-    for (unsigned char byte : bytes) append_utf8(out, byte < 0x80 ? char32_t{byte} : char32_t{0xF780u + byte - 0x80u});
-    return out;
+// The encoding that a Content-Type's charset names; UTF-8 when it names none we know.
+Encoding labelled_encoding(std::optional<std::string_view> content_type) {
+    if (!content_type) return kUtf8;
+    auto charset = charset_parameter(*content_type);
+    if (!charset) return kUtf8;
+    return encoding_for_label(*charset).value_or(kUtf8);
 }
 
 }  // namespace
@@ -300,24 +172,39 @@ std::string decode(std::string_view bytes, const Encoding& encoding) {
         chosen = mark->encoding;
         bytes.remove_prefix(mark->bytes.size());
     }
-    switch (chosen->decoder) {
-        case Decoder::Utf8: return decode_utf8(bytes);
-        case Decoder::Utf16:
-        case Decoder::Iconv: return decode_with_iconv(bytes, *chosen);
-        case Decoder::Replacement: return bytes.empty() ? std::string{} : std::string(kReplacementCharacter);
-        case Decoder::UserDefined: return decode_user_defined(bytes);
-    }
-    return decode_utf8(bytes);
+    std::string text;
+    text.reserve(bytes.size());
+    TextDecoder decoder(*chosen);
+    decoder.decode(bytes, text);
+    decoder.finish(text);
+    return text;
 }
 
 std::string decode_body(std::string bytes, std::optional<std::string_view> content_type) {
-    std::optional<Encoding> named;
-    if (content_type) {
-        if (auto charset = charset_parameter(*content_type)) named = encoding_for_label(*charset);
-    }
-    const Encoding encoding = named.value_or(kUtf8);
+    const Encoding encoding = labelled_encoding(content_type);
     if (encoding.decoder == Decoder::Utf8 && !leading_mark(bytes) && is_utf8(bytes)) return bytes;
     return decode(bytes, encoding);
+}
+
+std::string decode_body(TextPieces bytes, std::optional<std::string_view> content_type, size_t room) {
+    const Encoding named = labelled_encoding(content_type);
+    const ByteOrderMark* mark = leading_mark(bytes.head());
+    if (named.decoder == Decoder::Utf8 && !mark && is_utf8(bytes)) return std::move(bytes).join(room);
+    TextDecoder decoder(mark ? *mark->encoding : named);
+    size_t mark_left = mark ? mark->bytes.size() : 0;  // all in the first piece
+    TextPieces text;
+    std::string part;  // the text of one piece, on its way into `text`
+    auto keep_part = [&] {
+        if (!text.append(part)) throw std::bad_alloc();
+        part.clear();
+    };
+    std::move(bytes).use_each([&](std::string_view piece) {
+        decoder.decode(piece.substr(std::exchange(mark_left, 0)), part);
+        keep_part();
+    });
+    decoder.finish(part);
+    keep_part();
+    return std::move(text).join(room);
 }
 
 }  // namespace nuvracli::http

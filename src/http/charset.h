@@ -1,12 +1,14 @@
 // Decoding a response body to UTF-8 the way the WHATWG Encoding standard does: labels,
-// byte-order marks, and U+FFFD for every malformed sequence. Legacy encodings go through
-// glibc's iconv.
+// byte-order marks, and U+FFFD for every malformed sequence (see text_decoder.h).
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "http/text_pieces.h"
 
 namespace nuvracli::http {
 
@@ -37,9 +39,16 @@ std::optional<std::string> charset_parameter(std::string_view content_type);
 // one (the mark is dropped).
 std::string decode(std::string_view bytes, const Encoding& encoding);
 
-// The UTF-8 text of a body, by its Content-Type's charset (UTF-8 when absent or unknown): the
-// bytes themselves, taken over, when they already are that text (valid UTF-8, read as UTF-8, no
-// byte-order mark), so that nothing is copied; else the decoded copy.
+// The UTF-8 text of a body, by its Content-Type's charset (UTF-8 when absent or unknown) unless a
+// leading byte-order mark names another: the bytes themselves, taken over, when they already are
+// that text (valid UTF-8, read as UTF-8, no byte-order mark), so that nothing is copied; else the
+// decoded copy.
 std::string decode_body(std::string bytes, std::optional<std::string_view> content_type);
+
+// The same of a body received in pieces, in one string with room for `room` bytes more. Each
+// piece is given back once it is joined or decoded, and the decoded text is gathered in pieces
+// of its own before it is joined, so that the text costs about its own size or the body's,
+// whichever is larger. Throws std::bad_alloc when out of memory, as the standard containers do.
+std::string decode_body(TextPieces bytes, std::optional<std::string_view> content_type, size_t room);
 
 }  // namespace nuvracli::http

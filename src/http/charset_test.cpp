@@ -82,8 +82,50 @@ void PrintTo(const DecodeCase& c, std::ostream* out) { *out << c.what; }
 
 class DecodeBody : public testing::TestWithParam<DecodeCase> {};
 
+// The text of `bytes` received in pieces, in a string that keeps the room asked for.
+std::string decoded_from_pieces(const std::string& bytes, const std::optional<std::string>& content_type) {
+    constexpr size_t kRoom = 100;
+    TextPieces pieces;
+    EXPECT_TRUE(pieces.append(bytes));
+    std::string text = decode_body(std::move(pieces), content_type, kRoom);
+    EXPECT_GE(text.capacity(), text.size() + kRoom);
+    return text;
+}
+
 TEST_P(DecodeBody, GivesUtf8) {
     EXPECT_EQ(decode_body(GetParam().bytes, GetParam().content_type), GetParam().text);
+}
+
+// The same bytes received in pieces give the same text, in a string with the room asked for.
+TEST_P(DecodeBody, GivesTheSameFromPieces) {
+    EXPECT_EQ(decoded_from_pieces(GetParam().bytes, GetParam().content_type), GetParam().text);
+}
+
+// A body of more than one piece (TextPieces fills 4 MiB each): the end of each case starts one
+// byte before the second piece, and whatever its sequences are, they are read whole.
+TEST(DecodeBodyInPieces, ReadsASequenceCutBetweenTwoPieces) {
+    struct Case {
+        std::string what;
+        std::optional<std::string> content_type;
+        std::string mark;
+        std::string end;
+        std::string end_text;
+    };
+    const std::vector<Case> cases{
+        {"utf-8", std::nullopt, "", "中", "中"},
+        {"utf-8 with a stray byte after", std::nullopt, "", "中\xFF", "中\uFFFD"},
+        {"utf-8 cut short", std::nullopt, "", "\xE4\xB8", "\uFFFD"},
+        {"gbk", "text/plain; charset=gbk", "", "\xD6\xD0", "中"},
+        {"a utf-8 mark", std::nullopt, "\xEF\xBB\xBF", "中", "中"},
+        {"a utf-8 mark over a label", "text/plain; charset=iso-8859-1", "\xEF\xBB\xBF", "中", "中"},
+    };
+    constexpr size_t kSecondPieceAt = size_t{4} << 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string filler(kSecondPieceAt - 1 - c.mark.size(), 'a');
+        const std::string text = decoded_from_pieces(c.mark + filler + c.end, c.content_type);
+        EXPECT_TRUE(text == filler + c.end_text) << text.substr(filler.size());
+    }
 }
 
 // A body that already is its text is given back as itself: no copy of a large answer. (Each

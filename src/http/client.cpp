@@ -33,10 +33,6 @@ constexpr uint64_t kMaxBodyReservation = uint64_t{256} << 20;
 constexpr std::string_view kHeadersCutOff = "connection closed before the response headers were complete";
 constexpr std::string_view kOutOfMemory = "out of memory";
 
-// Room for the words that an error's message puts before the text of a failed answer, so that
-// they go in without the text moving elsewhere.
-constexpr size_t kRoomBeforeFailureText = 4096;
-
 bool is_success(int status) { return status >= 200 && status <= 299; }
 
 // What curl's callbacks collect during one exchange with one URL.
@@ -243,8 +239,8 @@ Result<Exchange> answer_of(const CurlApi& curl, CURL* handle, CURLcode code, Tra
     Exchange result{std::move(transfer.response), std::nullopt};
     const bool success = is_success(result.response.status);
     if (code == CURLE_OK) {
-        result.response.body = success ? Body(std::move(transfer.success_bytes))
-                                       : Body(std::move(transfer.failure_text).join(kRoomBeforeFailureText));
+        result.response.body =
+            success ? Body(std::move(transfer.success_bytes)) : Body(std::move(transfer.failure_text));
     } else {
         // A failed answer is held for its error's text: without the memory for it, the run is out
         // of memory, as when any other allocation fails.

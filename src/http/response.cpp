@@ -18,7 +18,7 @@ Result<std::string_view> Response::read_body() const {
 
 Result<std::string> Response::take_text() && {
     if (body_failure) return std::unexpected(std::move(*body_failure));
-    return decode_body(std::move(body).take(), header("Content-Type"));
+    return std::move(body).take_text(header("Content-Type"));
 }
 
 }  // namespace nuvracli::http

@@ -8,7 +8,6 @@
 
 #include "base/error.h"
 #include "http/body.h"
-#include "http/charset.h"
 #include "http/request.h"
 
 namespace nuvracli::http {
@@ -31,7 +30,7 @@ struct Response {
     Result<std::string_view> read_body() const;
 
     // The body as UTF-8 text, taken out of this response: decoded by the charset of its
-    // Content-Type (the body's own string when it already is UTF-8), or the body failure.
+    // Content-Type (the body's own bytes when they already are UTF-8), or the body failure.
     Result<std::string> take_text() &&;
 };
 

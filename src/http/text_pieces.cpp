@@ -1,6 +1,7 @@
 #include "http/text_pieces.h"
 
 #include <new>
+#include <utility>
 
 namespace nuvracli::http {
 
@@ -31,12 +32,7 @@ bool TextPieces::append(std::string_view bytes) {
 std::string TextPieces::join(size_t room) && {
     std::string text;
     text.reserve(size_ + room);
-    for (BodyBuffer& piece : pieces_) {
-        text.append(piece.view());
-        piece.clear();
-    }
-    pieces_.clear();
-    size_ = 0;
+    std::move(*this).use_each([&text](std::string_view piece) { text.append(piece); });
     return text;
 }
 

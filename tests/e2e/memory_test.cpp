@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -56,13 +57,41 @@ constexpr std::string_view kFailureTextInJson = R"(line \"quoted\"\t\\ 中文\n)
 // How often kFailureText fills about `mib` MiB.
 constexpr size_t failure_count_of(size_t mib) { return mib * kMiB / kFailureText.size(); }
 
+// The text body of a failed answer: `unit` some number of times between `lead` and `end`, and
+// the text that the report shows of them, in its text and JSON forms.
+struct FailureBody {
+    std::string_view what;
+    std::string_view content_type;
+    std::string_view lead;
+    std::string_view unit;
+    std::string_view end;
+    std::string_view unit_text;
+    std::string_view unit_text_in_json;
+    std::string_view end_text;  // the same in both forms
+};
+
+constexpr FailureBody kUtf8Body{"UTF-8", "text/plain", "", kFailureText, "", kFailureText, kFailureTextInJson, ""};
+
+// The bodies whose text is not their bytes as they came; each shows about as many bytes as it has.
+constexpr FailureBody kDecodedBodies[] = {
+    {"GBK by its label", "text/plain; charset=gbk", "", "line \"quoted\"\t\\ \xD6\xD0\xCE\xC4\n", "", kFailureText,
+     kFailureTextInJson, ""},
+    {"ISO-8859-1 by its label", "text/plain; charset=iso-8859-1", "", "line \"quoted\"\t\\ caf\xE9\n", "",
+     "line \"quoted\"\t\\ café\n", R"(line \"quoted\"\t\\ café\n)", ""},
+    {"UTF-8 after a byte-order mark", "text/plain", "\xEF\xBB\xBF", kFailureText, "", kFailureText, kFailureTextInJson,
+     ""},
+    {"UTF-8 with one invalid byte", "text/plain", "", kFailureText, "\xFF", kFailureText, kFailureTextInJson,
+     "\uFFFD"},
+};
+
 enum class Framing { Length, UntilClose };
 
-// A 500 whose text body is kFailureText `count` times.
-std::string failed_answer(size_t count, Framing framing) {
-    std::string head = "HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/plain\r\n";
-    if (framing == Framing::Length) head += fmt::format("Content-Length: {}\r\n", kFailureText.size() * count);
-    return repeated_between(head + "\r\n", kFailureText, count, "");
+// A 500 whose body is `body`'s unit `count` times.
+std::string failed_answer(const FailureBody& body, size_t count, Framing framing) {
+    std::string head = fmt::format("HTTP/1.1 500 Internal Server Error\r\nContent-Type: {}\r\n", body.content_type);
+    const size_t length = body.lead.size() + body.unit.size() * count + body.end.size();
+    if (framing == Framing::Length) head += fmt::format("Content-Length: {}\r\n", length);
+    return repeated_between(head + "\r\n" + std::string(body.lead), body.unit, count, body.end);
 }
 
 // How a run ends in one language and form: the out-of-memory report, and the report of
@@ -73,26 +102,41 @@ struct Ending {
     std::vector<std::string> form;
     std::string out_of_memory;
     std::string failure_head;
-    std::string_view failure_text;
     std::string failure_tail;
+    bool json = false;
 };
 
 const std::vector<Ending>& endings() {
     static const std::vector<Ending> all{
         {"English text", kEnglish, {}, "Error: out of memory\n",
-         "Error: Failed to delete group(ID: 5)\n  Cause: HTTP 500 Internal Server Error : ", kFailureText, "\n"},
+         "Error: Failed to delete group(ID: 5)\n  Cause: HTTP 500 Internal Server Error : ", "\n"},
         {"Chinese text", kChinese, {}, "错误: 内存不足\n",
-         "错误: 删除分组(ID: 5) 失败\n  原因: HTTP 500 Internal Server Error : ", kFailureText, "\n"},
+         "错误: 删除分组(ID: 5) 失败\n  原因: HTTP 500 Internal Server Error : ", "\n"},
         {"English JSON", kEnglish, {"--json"},
          "{\n  \"cause\": null,\n  \"message\": \"out of memory\",\n  \"status\": \"error\"\n}\n",
-         "{\n  \"cause\": [\n    \"HTTP 500 Internal Server Error : ", kFailureTextInJson,
-         "\"\n  ],\n  \"message\": \"Failed to delete group(ID: 5)\",\n  \"status\": \"error\"\n}\n"},
+         "{\n  \"cause\": [\n    \"HTTP 500 Internal Server Error : ",
+         "\"\n  ],\n  \"message\": \"Failed to delete group(ID: 5)\",\n  \"status\": \"error\"\n}\n", true},
         {"Chinese JSON", kChinese, {"--json"},
          "{\n  \"cause\": null,\n  \"message\": \"内存不足\",\n  \"status\": \"error\"\n}\n",
-         "{\n  \"cause\": [\n    \"HTTP 500 Internal Server Error : ", kFailureTextInJson,
-         "\"\n  ],\n  \"message\": \"删除分组(ID: 5) 失败\",\n  \"status\": \"error\"\n}\n"},
+         "{\n  \"cause\": [\n    \"HTTP 500 Internal Server Error : ",
+         "\"\n  ],\n  \"message\": \"删除分组(ID: 5) 失败\",\n  \"status\": \"error\"\n}\n", true},
     };
     return all;
+}
+
+// Whether `err` is the ending's report of the failed answer `body` with its unit `count` times.
+bool is_failure_report(std::string_view err, const Ending& ending, const FailureBody& body, size_t count) {
+    return is_repeated_between(err, ending.failure_head, ending.json ? body.unit_text_in_json : body.unit_text, count,
+                               std::string(body.end_text) + ending.failure_tail);
+}
+
+// Whether `words` hold a report of the program's own: a line that begins with its label in either
+// language, or a JSON error object.
+bool holds_a_report(std::string_view words) {
+    if (words.find("\"status\": \"error\"") != std::string_view::npos) return true;
+    return std::ranges::any_of(std::initializer_list<std::string_view>{"Error: ", "错误: "}, [&](std::string_view label) {
+        return words.starts_with(label) || words.find(fmt::format("\n{}", label)) != std::string_view::npos;
+    });
 }
 
 // The sanitizer's shadow memory and quarantine need far more address space than any limit here,
@@ -180,13 +224,17 @@ TEST_P(RunShortOfMemory, EndsInAReportNeverASignal) {
         EXPECT_EQ(result.status, 1);
         switch (c.end) {
             case ShortOfMemory::End::OutOfMemory: EXPECT_EQ(result.err, ending.out_of_memory); break;
-            case ShortOfMemory::End::OutOfMemoryAfterALibrarysWords:
-                EXPECT_TRUE(result.err.ends_with(ending.out_of_memory)) << result.err;
+            case ShortOfMemory::End::OutOfMemoryAfterALibrarysWords: {
+                const bool ends_in_the_report = result.err.ends_with(ending.out_of_memory);
+                EXPECT_TRUE(ends_in_the_report) << result.err;
+                if (ends_in_the_report) {
+                    const std::string_view words(result.err.data(), result.err.size() - ending.out_of_memory.size());
+                    EXPECT_FALSE(holds_a_report(words)) << result.err;
+                }
                 break;
+            }
             case ShortOfMemory::End::WholeFailure:
-                EXPECT_TRUE(is_repeated_between(result.err, ending.failure_head, ending.failure_text, c.failure_count,
-                                                ending.failure_tail))
-                    << result.err.substr(0, 200);
+                EXPECT_TRUE(is_failure_report(result.err, ending, kUtf8Body, c.failure_count)) << result.err.substr(0, 200);
                 break;
         }
     }
@@ -205,40 +253,47 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       64, ShortOfMemory::End::OutOfMemoryAfterALibrarysWords},
         ShortOfMemory{"AFailedAnswerOf140MiBWhoseReportFits", {"group", "delete", "5"},
-                      [] { return failed_answer(failure_count_of(140), Framing::Length); }, 512,
+                      [] { return failed_answer(kUtf8Body, failure_count_of(140), Framing::Length); }, 512,
                       ShortOfMemory::End::WholeFailure, failure_count_of(140)},
         ShortOfMemory{"AFailedAnswerReceivedWholeWithNoRoomForItsMessage", {"group", "delete", "5"},
-                      [] { return failed_answer(failure_count_of(64), Framing::Length); }, 160,
+                      [] { return failed_answer(kUtf8Body, failure_count_of(64), Framing::Length); }, 160,
                       ShortOfMemory::End::OutOfMemory},
         ShortOfMemory{"AFailedAnswerBeyondTheMemory", {"group", "delete", "5"},
-                      [] { return failed_answer(failure_count_of(144), Framing::UntilClose); }, 160,
+                      [] { return failed_answer(kUtf8Body, failure_count_of(144), Framing::UntilClose); }, 160,
                       ShortOfMemory::End::OutOfMemory}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The message of a failed answer takes its text over and the report goes out in pieces, so that
-// the run's peak is about the text's own size, with or without a Content-Length, in both forms.
+// The message of a failed answer is made from the pieces its text arrived in, decoded there when
+// it is not UTF-8 as it stands, and the report goes out in pieces, so that the run's peak is
+// about the text's own size (or the body's, when that is larger), with or without a
+// Content-Length, in both forms. At this size a text held twice is told apart by the peak, and
+// the limit leaves no room for the received bytes to be kept while the text is decoded.
 TEST_F(MemoryTest, AFailedAnswersTextIsHeldAboutOnce) {
-    constexpr size_t kCount = failure_count_of(32);
-    constexpr double kTextSize = static_cast<double>(kCount * kFailureText.size());
-    constexpr double kMostPeak = 1.25 * kTextSize + 32e6;
-    for (Framing framing : {Framing::Length, Framing::UntilClose}) {
+    constexpr size_t kCount = failure_count_of(64);
+    constexpr int kLimitKib = 288 << 10;
+    struct Case {
+        FailureBody body;
+        Framing framing;
+    };
+    std::vector<Case> cases{{kUtf8Body, Framing::Length}, {kUtf8Body, Framing::UntilClose}};
+    for (const FailureBody& body : kDecodedBodies) cases.push_back({body, Framing::Length});
+    for (const auto& [body, framing] : cases) {
+        const size_t body_size = body.lead.size() + body.unit.size() * kCount + body.end.size();
+        const size_t text_size = body.unit_text.size() * kCount + body.end_text.size();
+        const double most_peak = 1.25 * static_cast<double>(std::max(body_size, text_size)) + 32e6;
         // Made for each request, so that this process holds no copy while the child starts.
         RawServer server([&](const std::string&) {
-            return Reply{.bytes = failed_answer(kCount, framing), .close = true};
+            return Reply{.bytes = failed_answer(body, kCount, framing), .close = true};
         });
         for (const Ending& ending : endings()) {
             if (ending.lang != kEnglish) continue;  // the language costs nothing
-            SCOPED_TRACE(ending.what + (framing == Framing::Length ? ", with its length" : ", until the close"));
-            point_at(server);
-            std::vector<std::string> args{"group", "delete", "5"};
-            args.insert(args.end(), ending.form.begin(), ending.form.end());
-            const RunResult result = nuvracli(args);
+            SCOPED_TRACE(fmt::format("{}, {}, {}", body.what, ending.what,
+                                     framing == Framing::Length ? "with its length" : "until the close"));
+            const RunResult result = run_ending(server, {"group", "delete", "5"}, ending, kLimitKib);
             EXPECT_EQ(result.status, 1);
-            EXPECT_TRUE(is_repeated_between(result.err, ending.failure_head, ending.failure_text, kCount,
-                                            ending.failure_tail))
-                << result.err.substr(0, 200);
-            EXPECT_LE(static_cast<double>(result.peak_memory_kib) * 1024, kMostPeak)
-                << "peak " << result.peak_memory_kib / 1024 << " MiB for a text of " << kTextSize / kMiB << " MiB";
+            EXPECT_TRUE(is_failure_report(result.err, ending, body, kCount)) << result.err.substr(0, 200);
+            EXPECT_LE(static_cast<double>(result.peak_memory_kib) * 1024, most_peak)
+                << "peak " << result.peak_memory_kib / 1024 << " MiB for a text of " << text_size / kMiB << " MiB";
         }
     }
 }
