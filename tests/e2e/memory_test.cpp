@@ -60,7 +60,6 @@ constexpr size_t failure_count_of(size_t mib) { return mib * kMiB / kFailureText
 // The text body of a failed answer: `unit` some number of times between `lead` and `end`, and
 // the text that the report shows of them, in its text and JSON forms.
 struct FailureBody {
-    std::string_view what;
     std::string_view content_type;
     std::string_view lead;
     std::string_view unit;
@@ -70,19 +69,17 @@ struct FailureBody {
     std::string_view end_text;  // the same in both forms
 };
 
-constexpr FailureBody kUtf8Body{"UTF-8", "text/plain", "", kFailureText, "", kFailureText, kFailureTextInJson, ""};
+constexpr FailureBody kUtf8Body{"text/plain", "", kFailureText, "", kFailureText, kFailureTextInJson, ""};
 
 // The bodies whose text is not their bytes as they came; each shows about as many bytes as it has.
-constexpr FailureBody kDecodedBodies[] = {
-    {"GBK by its label", "text/plain; charset=gbk", "", "line \"quoted\"\t\\ \xD6\xD0\xCE\xC4\n", "", kFailureText,
-     kFailureTextInJson, ""},
-    {"ISO-8859-1 by its label", "text/plain; charset=iso-8859-1", "", "line \"quoted\"\t\\ caf\xE9\n", "",
-     "line \"quoted\"\t\\ café\n", R"(line \"quoted\"\t\\ café\n)", ""},
-    {"UTF-8 after a byte-order mark", "text/plain", "\xEF\xBB\xBF", kFailureText, "", kFailureText, kFailureTextInJson,
-     ""},
-    {"UTF-8 with one invalid byte", "text/plain", "", kFailureText, "\xFF", kFailureText, kFailureTextInJson,
-     "\uFFFD"},
-};
+constexpr FailureBody kGbkBody{"text/plain; charset=gbk", "", "line \"quoted\"\t\\ \xD6\xD0\xCE\xC4\n", "",
+                               kFailureText, kFailureTextInJson, ""};
+constexpr FailureBody kLatin1Body{"text/plain; charset=iso-8859-1", "", "line \"quoted\"\t\\ caf\xE9\n", "",
+                                  "line \"quoted\"\t\\ café\n", R"(line \"quoted\"\t\\ café\n)", ""};
+constexpr FailureBody kByteOrderMarkBody{"text/plain", "\xEF\xBB\xBF", kFailureText, "", kFailureText,
+                                         kFailureTextInJson, ""};
+constexpr FailureBody kInvalidByteBody{"text/plain", "", kFailureText, "\xFF", kFailureText, kFailureTextInJson,
+                                       "\uFFFD"};
 
 enum class Framing { Length, UntilClose };
 
@@ -263,40 +260,51 @@ INSTANTIATE_TEST_SUITE_P(
                       ShortOfMemory::End::OutOfMemory}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct HeldOnce {
+    const char* name;
+    FailureBody body;
+    Framing framing;
+};
+
+void PrintTo(const HeldOnce& c, std::ostream* os) { *os << c.name; }
+
+// A body to a test, so that their runs of 64 MiB answers go side by side, each within its own
+// time limit.
+class FailedAnswersText : public MemoryTest, public testing::WithParamInterface<HeldOnce> {};
+
 // The message of a failed answer is made from the pieces its text arrived in, decoded there when
 // it is not UTF-8 as it stands, and the report goes out in pieces, so that the run's peak is
 // about the text's own size (or the body's, when that is larger), with or without a
 // Content-Length, in both forms. At this size a text held twice is told apart by the peak, and
 // the limit leaves no room for the received bytes to be kept while the text is decoded.
-TEST_F(MemoryTest, AFailedAnswersTextIsHeldAboutOnce) {
+TEST_P(FailedAnswersText, IsHeldAboutOnce) {
     constexpr size_t kCount = failure_count_of(64);
     constexpr int kLimitKib = 288 << 10;
-    struct Case {
-        FailureBody body;
-        Framing framing;
-    };
-    std::vector<Case> cases{{kUtf8Body, Framing::Length}, {kUtf8Body, Framing::UntilClose}};
-    for (const FailureBody& body : kDecodedBodies) cases.push_back({body, Framing::Length});
-    for (const auto& [body, framing] : cases) {
-        const size_t body_size = body.lead.size() + body.unit.size() * kCount + body.end.size();
-        const size_t text_size = body.unit_text.size() * kCount + body.end_text.size();
-        const double most_peak = 1.25 * static_cast<double>(std::max(body_size, text_size)) + 32e6;
-        // Made for each request, so that this process holds no copy while the child starts.
-        RawServer server([&](const std::string&) {
-            return Reply{.bytes = failed_answer(body, kCount, framing), .close = true};
-        });
-        for (const Ending& ending : endings()) {
-            if (ending.lang != kEnglish) continue;  // the language costs nothing
-            SCOPED_TRACE(fmt::format("{}, {}, {}", body.what, ending.what,
-                                     framing == Framing::Length ? "with its length" : "until the close"));
-            const RunResult result = run_ending(server, {"group", "delete", "5"}, ending, kLimitKib);
-            EXPECT_EQ(result.status, 1);
-            EXPECT_TRUE(is_failure_report(result.err, ending, body, kCount)) << result.err.substr(0, 200);
-            EXPECT_LE(static_cast<double>(result.peak_memory_kib) * 1024, most_peak)
-                << "peak " << result.peak_memory_kib / 1024 << " MiB for a text of " << text_size / kMiB << " MiB";
-        }
+    const auto& [name, body, framing] = GetParam();
+    const size_t body_size = body.lead.size() + body.unit.size() * kCount + body.end.size();
+    const size_t text_size = body.unit_text.size() * kCount + body.end_text.size();
+    const double most_peak = 1.25 * static_cast<double>(std::max(body_size, text_size)) + 32e6;
+    // Made for each request, so that this process holds no copy while the child starts.
+    RawServer server([&](const std::string&) { return Reply{.bytes = failed_answer(body, kCount, framing), .close = true}; });
+    for (const Ending& ending : endings()) {
+        if (ending.lang != kEnglish) continue;  // the language costs nothing
+        SCOPED_TRACE(ending.what);
+        const RunResult result = run_ending(server, {"group", "delete", "5"}, ending, kLimitKib);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_TRUE(is_failure_report(result.err, ending, body, kCount)) << result.err.substr(0, 200);
+        EXPECT_LE(static_cast<double>(result.peak_memory_kib) * 1024, most_peak)
+            << "peak " << result.peak_memory_kib / 1024 << " MiB for a text of " << text_size / kMiB << " MiB";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Bodies, FailedAnswersText,
+                         testing::Values(HeldOnce{"Utf8WithItsLength", kUtf8Body, Framing::Length},
+                                         HeldOnce{"Utf8UntilTheClose", kUtf8Body, Framing::UntilClose},
+                                         HeldOnce{"GbkByItsLabel", kGbkBody, Framing::Length},
+                                         HeldOnce{"Iso88591ByItsLabel", kLatin1Body, Framing::Length},
+                                         HeldOnce{"Utf8AfterAByteOrderMark", kByteOrderMarkBody, Framing::Length},
+                                         HeldOnce{"Utf8WithOneInvalidByte", kInvalidByteBody, Framing::Length}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace nuvracli::e2e
