@@ -52,7 +52,7 @@ http::Request token_request(const Config& config, const http::FormFields& form) 
         .url = config.server + std::string(kTokenPath),
         .headers = {{"Content-Type", "application/x-www-form-urlencoded"}},
         .body = http::form_urlencode(form),
-        .same_origin_redirects_only = true,
+        .secret_body = true,
     };
 }
 

@@ -17,7 +17,7 @@ http::FormFields refresh_form(const Config& config, std::string_view refresh_tok
 http::FormFields login_form(const Config& config);
 
 // A form POST to the server text followed by the endpoint path, without Authorization. The body
-// holds a password or a client secret, so only a redirect to the same origin is followed.
+// holds a password or a client secret, so no redirect takes it from https to plain http.
 http::Request token_request(const Config& config, const http::FormFields& form);
 
 }  // namespace nuvracli

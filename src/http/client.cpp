@@ -272,13 +272,15 @@ Result<Exchange> exchange(const CurlApi& curl, CURL* handle, const ClientSetting
     return answer_of(curl, handle, code, transfer, url);
 }
 
-// The request and URL that follow a redirect answer, if the redirect is to be followed.
-std::optional<std::pair<Request, Url>> next_hop(const Request& request, const Url& url, const Exchange& answer) {
+// The request and URL that follow a redirect answer; none when the answer is no redirect to
+// follow, and the refusal when the request may not follow it.
+Result<std::optional<std::pair<Request, Url>>> next_hop(const Request& request, const Url& url,
+                                                        const Exchange& answer) {
     if (!answer.location || !is_followed_redirect(answer.response.status)) return std::nullopt;
     auto target = parse_url(*answer.location);
     if (!target) return std::nullopt;  // not an http(s) URL: the redirect is the answer
     auto next = follow_redirect(request, url, answer.response.status, *target);
-    if (!next) return std::nullopt;
+    if (!next) return std::unexpected(std::move(next.error()));
     return std::pair{std::move(*next), std::move(*target)};
 }
 
@@ -310,11 +312,12 @@ Result<Response> Client::send(const Request& request) {
         auto answer = exchange(curl, *handle, settings_, *current, current_url, deadline);
         if (!answer) return std::unexpected(answer.error());
         auto next = next_hop(*current, current_url, *answer);
-        if (!next) return std::move(answer->response);
+        if (!next) return std::unexpected(sending_error(url->text, std::move(next.error().message)));
+        if (!*next) return std::move(answer->response);
         if (followed == kMaxRedirects) return std::unexpected(sending_error(url->text, "too many redirects"));
-        redirected = std::move(next->first);
+        redirected = std::move((*next)->first);
         current = &*redirected;
-        current_url = std::move(next->second);
+        current_url = std::move((*next)->second);
     }
 }
 

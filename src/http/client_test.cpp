@@ -289,25 +289,20 @@ TEST_F(RedirectTest, DropsTheTokenForAnotherHost) {
     EXPECT_THAT(server.requests()[1], Not(HasSubstr("Authorization")));
 }
 
-TEST_F(RedirectTest, SameOriginOnlyRepeatsThePostAtHome) {
+TEST_F(RedirectTest, RepeatsASecretPostAnywhere) {
     status = 307;
-    target = "/final";
-    auto response = send({.method = Method::Post, .body = "secret=1", .same_origin_redirects_only = true});
-    ASSERT_TRUE(response) << response.error().message;
-    EXPECT_EQ(response->read_body(), "final");
-    ASSERT_EQ(server.requests().size(), 2u);
-    EXPECT_THAT(server.requests()[1], HasSubstr("POST /final HTTP/1.1"));
-    EXPECT_TRUE(server.requests()[1].ends_with("\r\n\r\nsecret=1"));
-}
-
-TEST_F(RedirectTest, SameOriginOnlyHandsBackARedirectElsewhere) {
-    status = 307;
-    target = server.url("/final", "localhost");
-    auto response = send({.method = Method::Post, .body = "secret=1", .same_origin_redirects_only = true});
-    ASSERT_TRUE(response) << response.error().message;
-    EXPECT_EQ(response->status, 307);
-    EXPECT_EQ(response->header("Location"), target);
-    EXPECT_EQ(server.requests().size(), 1u);
+    for (std::string host : {"127.0.0.1", "localhost"}) {
+        SCOPED_TRACE(host);
+        const size_t before = server.requests().size();
+        target = server.url("/final", host);
+        auto response = send({.method = Method::Post, .body = "secret=1", .secret_body = true});
+        ASSERT_TRUE(response) << response.error().message;
+        EXPECT_EQ(response->read_body(), "final");
+        const auto requests = server.requests();
+        ASSERT_EQ(requests.size(), before + 2);
+        EXPECT_THAT(requests.back(), HasSubstr("POST /final HTTP/1.1\r\nHost: " + host + ":"));
+        EXPECT_TRUE(requests.back().ends_with("\r\n\r\nsecret=1"));
+    }
 }
 
 TEST_F(RedirectTest, HandsBackARedirectToAnotherScheme) {

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "http/ascii.h"
 
 namespace nuvracli::http {
@@ -13,16 +15,21 @@ bool becomes_get(Method method, int status) {
     return (status == 301 || status == 302) && method == Method::Post;
 }
 
+bool leaves_tls(const Url& from, const Url& to) { return from.scheme == "https" && to.scheme == "http"; }
+
 }  // namespace
 
 bool is_followed_redirect(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-std::optional<Request> follow_redirect(const Request& request, const Url& from, int status, const Url& to) {
-    if (!is_followed_redirect(status)) return std::nullopt;
+Result<Request> follow_redirect(const Request& request, const Url& from, int status, const Url& to) {
+    if (request.secret_body && leaves_tls(from, to)) {
+        return std::unexpected(CliError{fmt::format(
+            "redirect from {} to {} not followed: it would send the request's credentials unencrypted", from.text,
+            to.text), {}});
+    }
     const bool same_origin = from.same_origin(to);
-    if (request.same_origin_redirects_only && !same_origin) return std::nullopt;
     Request next = request;
     next.url = to.text;
     if (becomes_get(request.method, status)) {

@@ -7,13 +7,13 @@ namespace {
 
 Url url(const char* text) { return *parse_url(text); }
 
-Request post_with_secret(bool same_origin_only = false) {
+Request post_with_secret(bool secret_body = false) {
     return Request{
         .method = Method::Post,
         .url = "https://api.example/token",
         .headers = {{"Authorization", "Bearer t"}, {"X-Secret", "s", true}, {"Content-Type", "application/json"}},
         .body = "{}",
-        .same_origin_redirects_only = same_origin_only,
+        .secret_body = secret_body,
     };
 }
 
@@ -67,20 +67,37 @@ TEST(FollowRedirect, DropsSecretsOnAnyChangeOfOrigin) {
     EXPECT_TRUE(next->headers.empty());
 }
 
-TEST(FollowRedirect, SameOriginOnlyStaysHome) {
-    auto from = url("https://api.example/token");
-    EXPECT_TRUE(follow_redirect(post_with_secret(true), from, 307, url("https://API.example:443/token2")));
-    for (const char* target : {"https://other.example/token", "http://api.example/token", "https://api.example:1/t"}) {
-        SCOPED_TRACE(target);
-        EXPECT_FALSE(follow_redirect(post_with_secret(true), from, 307, url(target)));
+TEST(FollowRedirect, ASecretBodyNeverLeavesHttpsForHttp) {
+    struct Case {
+        const char* from;
+        const char* to;
+        bool followed;
+    };
+    const std::vector<Case> cases{
+        {"https://api.example/token", "https://other.example:8443/token", true},
+        {"https://api.example/token", "http://api.example/token", false},
+        {"https://api.example/token", "HTTP://other.example/token", false},
+        {"http://api.example/token", "http://other.example/token", true},
+        {"http://api.example/token", "https://other.example/token", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+        for (int status : {301, 307, 308}) {
+            auto next = follow_redirect(post_with_secret(true), url(c.from), status, url(c.to));
+            ASSERT_EQ(next.has_value(), c.followed);
+            if (!c.followed) {
+                EXPECT_EQ(next.error().message, "redirect from " + url(c.from).text + " to " + url(c.to).text +
+                                                    " not followed: it would send the request's credentials unencrypted");
+                EXPECT_TRUE(next.error().causes.empty());
+            }
+        }
+        EXPECT_TRUE(follow_redirect(post_with_secret(false), url(c.from), 307, url(c.to)));
     }
 }
 
 TEST(FollowRedirect, OnlyRedirectStatusesAreFollowed) {
-    for (int status : {200, 300, 304, 305, 306, 309, 399, 404}) {
-        SCOPED_TRACE(status);
-        EXPECT_FALSE(follow_redirect(post_with_secret(), url("https://a.example/"), status, url("https://a.example/b")));
-    }
+    for (int status : {301, 302, 303, 307, 308}) EXPECT_TRUE(is_followed_redirect(status)) << status;
+    for (int status : {200, 300, 304, 305, 306, 309, 399, 404}) EXPECT_FALSE(is_followed_redirect(status)) << status;
 }
 
 }  // namespace

@@ -32,9 +32,10 @@ struct Request {
     std::string url{};            // parsed when sent: a bad URL fails the send, not the build
     std::vector<Header> headers{};  // sent as given; `Accept: */*` is added unless given
     std::optional<std::string> body{};  // no Content-Type is added: the caller sets it
-    // For bodies carrying secrets: a redirect is followed only to the same scheme, host and
-    // port; a redirect elsewhere is not followed and comes back as the response.
-    bool same_origin_redirects_only = false;
+    // The body carries a password or a client secret: a redirect is followed as for any
+    // request, but never from https to plain http, where the body would cross the wire in the
+    // clear; such a redirect fails the request.
+    bool secret_body = false;
     BodyUse body_use = BodyUse::Read;
 };
 

@@ -223,16 +223,6 @@ TEST_F(ApiClientTest, ALoginThatCannotBeSentNamesTheEndpoint) {
     EXPECT_EQ(token.error().causes[0], "error sending request for url (http://127.0.0.1:1/idserver/core/connect/token)");
 }
 
-// The form carries the password: a redirect to another origin is not followed but read as the answer.
-TEST_F(ApiClientTest, TokenRequestsFollowNoRedirectToAnotherOrigin) {
-    platform.on("POST", kTokenPath, Reply::redirect(platform.url_with_host("localhost") + std::string(kTokenPath), 307));
-    ApiClient client = make_client(user_config());
-    auto token = client.get_token();
-    ASSERT_FALSE(token);
-    EXPECT_EQ(token.error().message, "Failed to parse login response, please check server URL");
-    EXPECT_EQ(platform.requests().size(), 1u);
-}
-
 TEST_F(ApiClientTest, SavedTokensExpireAfterTheirLifetimeHeldWithinRange) {
     constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
     struct Case {

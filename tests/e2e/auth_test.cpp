@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "api/auth.h"
@@ -16,11 +15,6 @@ namespace nuvracli::e2e {
 namespace {
 
 using fake::kTokenPath;
-
-
-std::string password_form(std::string_view user, std::string_view password) {
-    return fmt::format("{}&grant_type=password&username={}&password={}&{}", kPasswordPair, user, password, kLongScope);
-}
 
 // The lines of config.toml but the encrypted secrets, whose texts change on every save.
 std::vector<std::string> config_lines_without_secrets(const std::string& text) {
