@@ -127,9 +127,10 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
     return 0;
 }
 
-std::string failure_text(const CurlApi& curl, CURLcode code, const char* error_text) {
+// curl's words for a failed transfer, without the credentials of a proxy that they quote.
+std::string failure_text(const CurlApi& curl, CURLcode code, const char* error_text, const ProxySettings& proxies) {
     if (code == CURLE_OPERATION_TIMEDOUT) return "operation timed out";
-    return *error_text != '\0' ? error_text : curl.easy_strerror(code);
+    return proxies.hide_credentials(*error_text != '\0' ? error_text : curl.easy_strerror(code));
 }
 
 // Sets options until one fails; the first failure is kept.
@@ -228,12 +229,13 @@ CURLcode configure(const CurlApi& curl, CURL* handle, const ClientSettings& sett
 
 // The answer once curl's transfer is over: a response needs its whole header block; a body
 // that broke off after it is the response's body failure.
-Result<Exchange> answer_of(const CurlApi& curl, CURL* handle, CURLcode code, Transfer& transfer, const Url& url) {
+Result<Exchange> answer_of(const CurlApi& curl, CURL* handle, CURLcode code, Transfer& transfer, const Url& url,
+                           const ProxySettings& proxies) {
     if (transfer.stopped_at_headers) return Exchange{std::move(transfer.response), std::nullopt};
     if (!transfer.headers_complete) {
         std::string cause = transfer.stopped_because ? *transfer.stopped_because
                             : code == CURLE_OK       ? std::string(kHeadersCutOff)
-                                                     : failure_text(curl, code, transfer.error_text);
+                                                     : failure_text(curl, code, transfer.error_text, proxies);
         return std::unexpected(sending_error(url.text, std::move(cause)));
     }
     Exchange result{std::move(transfer.response), std::nullopt};
@@ -246,7 +248,7 @@ Result<Exchange> answer_of(const CurlApi& curl, CURL* handle, CURLcode code, Tra
         // of memory, as when any other allocation fails.
         if (!success && transfer.stopped_because == kOutOfMemory) throw std::bad_alloc();
         result.response.body_failure =
-            body_error(transfer.stopped_because.value_or(failure_text(curl, code, transfer.error_text)));
+            body_error(transfer.stopped_because.value_or(failure_text(curl, code, transfer.error_text, proxies)));
     }
     char* location = nullptr;
     if (curl.easy_getinfo(handle, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location != nullptr) {
@@ -269,7 +271,7 @@ Result<Exchange> exchange(const CurlApi& curl, CURL* handle, const ClientSetting
                               headers.get(), transfer);
     if (code != CURLE_OK) return std::unexpected(sending_error(url.text, curl.easy_strerror(code)));
     code = curl.easy_perform(handle);
-    return answer_of(curl, handle, code, transfer, url);
+    return answer_of(curl, handle, code, transfer, url, settings.proxies);
 }
 
 // The request and URL that follow a redirect answer; none when the answer is no redirect to

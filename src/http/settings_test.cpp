@@ -52,6 +52,32 @@ TEST(ProxySettings, PicksTheProxyOfTheUrlScheme) {
     EXPECT_EQ(proxies.for_scheme("https"), "http://secure");
 }
 
+TEST(ProxySettings, HideTheCredentialsOfEveryProxyInAMessage) {
+    struct Case {
+        std::string proxy;
+        std::string shown;
+    };
+    const std::vector<Case> cases{
+        {"http://al%40ice:s3cr3tPw:x y%zz@127.0.0.1:9", "http://***@127.0.0.1:9"},
+        {"http://al:pw@ss@proxy:3128", "http://***@proxy:3128"},  // an unencoded "@" in the password
+        {"al:pw@proxy:3128", "***@proxy:3128"},                  // no scheme
+        {"socks5h://:pw@[::1]:1080/", "socks5h://***@[::1]:1080/"},
+        {"http://proxy:3128", "http://proxy:3128"},
+        {"http://@proxy", "http://***@proxy"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.proxy);
+        EXPECT_EQ(without_credentials(c.proxy), c.shown);
+        for (ProxySettings proxies : {ProxySettings{.http = c.proxy}, ProxySettings{.https = c.proxy}}) {
+            EXPECT_EQ(proxies.hide_credentials("bad '" + c.proxy + "' and again " + c.proxy),
+                      "bad '" + c.shown + "' and again " + c.shown);
+        }
+    }
+    const ProxySettings both{"http://a:one@p1", "http://b:two@p2", ""};
+    EXPECT_EQ(both.hide_credentials("http://b:two@p2 http://a:one@p1"), "http://***@p2 http://***@p1");
+    EXPECT_EQ(ProxySettings{}.hide_credentials("no proxy"), "no proxy");
+}
+
 TEST(ClientSettingsFrom, MapsTheCertificateVariables) {
     auto settings = client_settings_from(lookup_in({{"SSL_CERT_FILE", "/tmp/ca.pem"}, {"SSL_CERT_DIR", "/tmp/certs"}}));
     EXPECT_EQ(settings.ca_file, "/tmp/ca.pem");

@@ -10,6 +10,7 @@
 #include "e2e/platform_cli.h"
 #include "fake_platform/fake_proxy.h"
 #include "fake_platform/test_certificate.h"
+#include "http/settings.h"
 
 namespace nuvracli::e2e {
 namespace {
@@ -172,6 +173,53 @@ TEST_F(AuthCommand, TheEnvironmentReachesTheHttpClient) {
         EXPECT_EQ(result.out, "Login successful. Token cached.\n") << result.err;
         EXPECT_EQ(proxy.seen().size(), c.proxied);
     }
+}
+
+// libcurl names a proxy that it cannot use by quoting it whole: the message still shows which value
+// is wrong, but never its user name or password.
+TEST_F(AuthCommand, AProxyThatCannotBeUsedIsNamedWithoutItsCredentials) {
+    struct Variable {
+        const char* name;
+        const char* server;  // of the scheme whose requests the variable's proxy carries
+    };
+    const std::vector<Variable> variables{
+        {"HTTP_PROXY", "http://127.0.0.1:1"},   {"http_proxy", "http://127.0.0.1:1"},
+        {"HTTPS_PROXY", "https://127.0.0.1:1"}, {"https_proxy", "https://127.0.0.1:1"},
+        {"ALL_PROXY", "http://127.0.0.1:1"},    {"all_proxy", "https://127.0.0.1:1"},
+    };
+    const std::vector<std::string> unusable{
+        "http://al%40ice:s3cr3tPw:x y%zz@127.0.0.1:9",  // bad syntax
+        "gopher9://al%40ice:s3cr3tPw@127.0.0.1:9",      // an unknown scheme
+        "http://al%40ice:s3cr3tPw@127.0.0.1:99999",     // a port out of range
+    };
+    for (const Variable& variable : variables) {
+        write(config_file(), std::string("server = \"") + variable.server + "\"\nclient_id = \"\"\nclient_secret = \"\"\n");
+        for (const std::string& proxy : unusable) {
+            for (const auto& [lang, json] : {std::pair{kEnglish, false}, std::pair{kChinese, true}}) {
+                SCOPED_TRACE(std::string(variable.name) + "=" + proxy + " " + lang);
+                std::vector<std::string> args{"auth", "login", "-u", "alice", "-p", "pw"};
+                if (json) args.push_back("--json");
+                RunResult result = run(args, {{"LANG", lang}, {variable.name, proxy}});
+                EXPECT_EQ(result.status, 1);
+                EXPECT_NE(result.err.find(http::without_credentials(proxy)), std::string::npos) << result.err;
+                EXPECT_EQ(result.err.find("s3cr3tPw"), std::string::npos) << result.err;
+                EXPECT_EQ(result.err.find("al%40ice"), std::string::npos) << result.err;
+            }
+        }
+    }
+}
+
+// Well-formed credentials reach the proxy, as Basic authentication.
+TEST_F(AuthCommand, AProxysCredentialsAreSentToIt) {
+    fake::FakeProxy proxy;
+    ASSERT_TRUE(proxy.running()) << proxy.start_error();
+    write_config();
+    const std::string with_credentials = "http://al%40ice:s3cr3t%3APw@" + proxy.base_url().substr(std::string("http://").size());
+    RunResult result = run({"auth", "login"}, {{"LANG", kEnglish}, {"HTTP_PROXY", with_credentials}});
+    EXPECT_EQ(result.out, "Login successful. Token cached.\n") << result.err;
+    ASSERT_EQ(proxy.seen().size(), 1u);
+    // base64 of "al@ice:s3cr3t:Pw"
+    EXPECT_EQ(proxy.seen()[0].headers.get("Proxy-Authorization"), "Basic YWxAaWNlOnMzY3IzdDpQdw==");
 }
 
 TEST_F(AuthCommand, TheTokenEndpointOverTlsIsTrustedOnlyWithItsCertificate) {
