@@ -239,14 +239,6 @@ void TextDecoder::flush_converter(std::string& text) {
     }
 }
 
-bool is_utf8(std::string_view bytes) {
-    Utf8Reading reading;
-    CheckOut out;
-    reading.read(bytes, out);
-    reading.finish(out);
-    return !out.any_malformed;
-}
-
 bool is_utf8(const TextPieces& bytes) {
     Utf8Reading reading;
     CheckOut out;

@@ -64,9 +64,7 @@ private:
     bool replaced_ = false;   // the replacement decoder has given its one U+FFFD
 };
 
-// Whether the UTF-8 decoder would give the bytes back unchanged: in one part, or in pieces
-// taken as one text.
-bool is_utf8(std::string_view bytes);
+// Whether the UTF-8 decoder would give the bytes back unchanged, the pieces taken as one text.
 bool is_utf8(const TextPieces& bytes);
 
 }  // namespace nuvracli::http
