@@ -43,9 +43,11 @@ int run_and_report(Commands command, OutputMode mode) {
     try {
         auto status = run(std::move(command), mode);
         if (status) return 0;
-        // A runtime that could not be built is the one thing said, whatever the command was.
+        // A runtime that could not be built is the one thing said, whatever the command was. Its
+        // text and the line's end go out as they are: joining them would need memory.
         if (auto runtime = http::runtime_failure()) {
-            write_stderr(*runtime + "\n");
+            write_stderr(*runtime);
+            write_stderr("\n");
         } else {
             print_error(status.error(), mode);
         }

@@ -75,8 +75,8 @@ Status store_token(const CachedToken& token) {
     return atomic_write_file(*file, token.serialize());
 }
 
-Result<TokenResponse> read_token_response(const http::Response& response) {
-    auto answer = read_answer(response, TokenResponse::deserialize);
+Result<TokenResponse> read_token_response(http::Response&& response) {
+    auto answer = read_answer(std::move(response), TokenResponse::deserialize);
     if (!answer) return std::unexpected(std::move(answer.error()));
     return std::move(answer->value());  // its texts are its own: nothing points into the body
 }

@@ -41,6 +41,6 @@ Status clear_token();
 Status store_token(const CachedToken& token);
 
 // The whole body read as a TokenResponse, whatever the status.
-Result<TokenResponse> read_token_response(const http::Response& response);
+Result<TokenResponse> read_token_response(http::Response&& response);
 
 }  // namespace nuvracli

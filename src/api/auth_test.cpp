@@ -108,16 +108,16 @@ TEST(TokenResponseRead, RequiredMembersAndIntegerLifetime) {
 
 TEST(ReadTokenResponse, IgnoresTheStatusAndReportsHttpErrors) {
     http::Response error_status{.status = 400, .body = R"({"access_token":"a","expires_in":1,"token_type":"B"})"};
-    auto accepted = read_token_response(error_status);
+    auto accepted = read_token_response(std::move(error_status));
     ASSERT_TRUE(accepted) << accepted.error().message;
     EXPECT_EQ(accepted->access_token, "a");
 
     http::Response html{.status = 200, .body = "<html>"};
-    EXPECT_EQ(read_token_response(html).error().chain(),
+    EXPECT_EQ(read_token_response(std::move(html)).error().chain(),
               (std::vector<std::string>{"error decoding response body", "expected value at line 1 column 1"}));
 
     http::Response broken{.status = 200, .body_failure = CliError{"error reading a body from connection", {"reset"}}};
-    EXPECT_EQ(read_token_response(broken).error().chain(),
+    EXPECT_EQ(read_token_response(std::move(broken)).error().chain(),
               (std::vector<std::string>{"error reading a body from connection", "reset"}));
 }
 

@@ -123,7 +123,7 @@ Result<std::string> ApiClient::get_token() {
 Result<std::string> ApiClient::obtain_token(const http::FormFields& form) {
     auto response = with_context(http_.send(token_request(config_, form)), kLoginSendFailed);
     if (!response) return std::unexpected(std::move(response.error()));
-    auto answer = with_context(read_token_response(*response), kLoginParseFailed);
+    auto answer = with_context(read_token_response(std::move(*response)), kLoginParseFailed);
     if (!answer) return std::unexpected(std::move(answer.error()));
     auto saved = save_token(*answer);
     if (!saved) return std::unexpected(std::move(saved.error()));

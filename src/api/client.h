@@ -104,12 +104,12 @@ CliError answer_decoding_error(const json::Error& error);
 template <class Read>
 auto read_answer(http::Response response, Read read)
     -> Result<Answer<typename decltype(read(std::declval<json::Reader&>()))::value_type>> {
-    auto source = std::make_unique<const http::Response>(std::move(response));
+    auto source = std::make_unique<http::Response>(std::move(response));
     auto body = source->read_body();
     if (!body) return std::unexpected(std::move(body.error()));
     auto parsed = json::parse_whole(*body, read);
     if (!parsed) return std::unexpected(answer_decoding_error(parsed.error()));
-    return Answer(std::move(*parsed), std::move(source));
+    return Answer(std::move(*parsed), std::unique_ptr<const http::Response>(std::move(source)));
 }
 
 }  // namespace nuvracli

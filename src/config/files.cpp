@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/descriptor_write.h"
 #include "base/environment.h"
 #include "base/utf8.h"
 
@@ -71,23 +72,11 @@ Status create_directory_tree(const std::filesystem::path& directory) {
     return {};
 }
 
-Status write_all(int fd, std::string_view contents) {
-    while (!contents.empty()) {
-        ssize_t written = ::write(fd, contents.data(), contents.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return fail_system(errno);
-        }
-        contents.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return {};
-}
-
 // Mode, contents and a flush to disk: everything the temporary needs before it may replace the target.
 Status fill_temporary(FileDescriptor& file, std::string_view contents) {
     // mkostemp's 0600 is narrowed by the umask; the file is owner read-write, exactly.
     if (::fchmod(file.get(), kPrivateFileMode) != 0) return fail_system(errno);
-    if (auto written = write_all(file.get(), contents); !written) return written;
+    if (const int error = write_whole(file.get(), contents); error != 0) return fail_system(error);
     if (::fsync(file.get()) != 0) return fail_system(errno);
     return file.close();
 }

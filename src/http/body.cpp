@@ -12,18 +12,15 @@ constexpr size_t kRoomBeforeFailureText = 4096;
 
 }  // namespace
 
-std::string_view Body::view() const {
-    if (auto* pieces = std::get_if<TextPieces>(&bytes_)) bytes_ = std::move(*pieces).join(kRoomBeforeFailureText);
-    if (const auto* text = std::get_if<std::string>(&bytes_)) return *text;
+std::string_view Body::view() {
+    if (auto* pieces = std::get_if<TextPieces>(&bytes_)) return pieces->join_in_place();
     return std::get<BodyBuffer>(bytes_).view();
 }
 
+// A whole body is decoded as the one piece it is.
 std::string Body::take_text(std::optional<std::string_view> content_type) && {
-    if (auto* pieces = std::get_if<TextPieces>(&bytes_)) {
-        return decode_body(std::move(*pieces), content_type, kRoomBeforeFailureText);
-    }
-    if (auto* text = std::get_if<std::string>(&bytes_)) return decode_body(std::move(*text), content_type);
-    return decode_body(std::string(view()), content_type);
+    if (auto* whole = std::get_if<BodyBuffer>(&bytes_)) bytes_ = TextPieces(std::move(*whole));
+    return decode_body(std::move(std::get<TextPieces>(bytes_)), content_type, kRoomBeforeFailureText);
 }
 
 }  // namespace nuvracli::http

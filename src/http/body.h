@@ -21,26 +21,26 @@ class Body {
 public:
     Body() = default;
     // A body given whole, as a test writes one: implicit, so that a response is an aggregate.
+    // Throws std::bad_alloc when out of memory.
     template <class Text>
         requires std::convertible_to<const Text&, std::string_view>
-    Body(const Text& text) : bytes_(std::string(std::string_view(text))) {}
+    Body(const Text& text) : bytes_(BodyBuffer(std::string_view(text))) {}
     explicit Body(BodyBuffer bytes) : bytes_(std::move(bytes)) {}
-    explicit Body(std::string bytes) : bytes_(std::move(bytes)) {}
     explicit Body(TextPieces bytes) : bytes_(std::move(bytes)) {}
 
-    // The bytes in one view. A failed answer's pieces are joined for it the first time (with the
-    // room that take_text would leave); an error's message takes them from the pieces instead.
-    // Throws std::bad_alloc when out of memory, as the standard containers do.
-    std::string_view view() const;
+    // The bytes in one view. A whole body's are viewed as they are; a failed answer's pieces are
+    // first joined into one (TextPieces::join_in_place, which allocates and throws std::bad_alloc
+    // when out of memory). Its text, taken afterwards, is then made beside those bytes rather than
+    // from pieces given back as it goes: an error's message takes the text without a view.
+    std::string_view view();
 
     // The bytes as UTF-8 text by the charset of `content_type` (see decode_body), taken out of
-    // the body; a failed answer's text has room before it for the words of its error's message.
-    // Throws std::bad_alloc when out of memory.
+    // the body, with room before it for the words of an error's message. Throws std::bad_alloc
+    // when out of memory.
     std::string take_text(std::optional<std::string_view> content_type) &&;
 
 private:
-    // A view changes only the form in which the bytes are held, never the bytes.
-    mutable std::variant<BodyBuffer, std::string, TextPieces> bytes_;
+    std::variant<BodyBuffer, TextPieces> bytes_;
 };
 
 }  // namespace nuvracli::http

@@ -166,26 +166,6 @@ std::optional<std::string> charset_parameter(std::string_view content_type) {
     return std::nullopt;
 }
 
-std::string decode(std::string_view bytes, const Encoding& encoding) {
-    const Encoding* chosen = &encoding;
-    if (const ByteOrderMark* mark = leading_mark(bytes)) {
-        chosen = mark->encoding;
-        bytes.remove_prefix(mark->bytes.size());
-    }
-    std::string text;
-    text.reserve(bytes.size());
-    TextDecoder decoder(*chosen);
-    decoder.decode(bytes, text);
-    decoder.finish(text);
-    return text;
-}
-
-std::string decode_body(std::string bytes, std::optional<std::string_view> content_type) {
-    const Encoding encoding = labelled_encoding(content_type);
-    if (encoding.decoder == Decoder::Utf8 && !leading_mark(bytes) && is_utf8(bytes)) return bytes;
-    return decode(bytes, encoding);
-}
-
 std::string decode_body(TextPieces bytes, std::optional<std::string_view> content_type, size_t room) {
     const Encoding named = labelled_encoding(content_type);
     const ByteOrderMark* mark = leading_mark(bytes.head());

@@ -35,20 +35,14 @@ std::optional<Encoding> encoding_for_label(std::string_view label);
 // The value of the `charset` parameter of a Content-Type value, quotes removed.
 std::optional<std::string> charset_parameter(std::string_view content_type);
 
-// The bytes as UTF-8 in the given encoding, unless a leading byte-order mark names another
-// one (the mark is dropped).
-std::string decode(std::string_view bytes, const Encoding& encoding);
-
 // The UTF-8 text of a body, by its Content-Type's charset (UTF-8 when absent or unknown) unless a
-// leading byte-order mark names another: the bytes themselves, taken over, when they already are
-// that text (valid UTF-8, read as UTF-8, no byte-order mark), so that nothing is copied; else the
-// decoded copy.
-std::string decode_body(std::string bytes, std::optional<std::string_view> content_type);
-
-// The same of a body received in pieces, in one string with room for `room` bytes more. Each
-// piece is given back once it is joined or decoded, and the decoded text is gathered in pieces
-// of its own before it is joined, so that the text costs about its own size or the body's,
-// whichever is larger. Throws std::bad_alloc when out of memory, as the standard containers do.
+// leading byte-order mark names another (the mark is dropped), in one string with room for `room`
+// bytes more: the bytes joined as they are when they already are that text (valid UTF-8, read as
+// UTF-8, no byte-order mark), else decoded. Each piece is given back once it is joined or decoded,
+// and the decoded text is gathered in pieces of its own before it is joined, so that the text of
+// a body received in pieces costs about its own size or the body's, whichever is larger (a body
+// that came whole is one piece, given back once all of it is used). Throws std::bad_alloc when
+// out of memory, as the standard containers do.
 std::string decode_body(TextPieces bytes, std::optional<std::string_view> content_type, size_t room);
 
 }  // namespace nuvracli::http

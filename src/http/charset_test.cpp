@@ -82,27 +82,35 @@ void PrintTo(const DecodeCase& c, std::ostream* out) { *out << c.what; }
 
 class DecodeBody : public testing::TestWithParam<DecodeCase> {};
 
-// The text of `bytes` received in pieces, in a string that keeps the room asked for.
-std::string decoded_from_pieces(const std::string& bytes, const std::optional<std::string>& content_type) {
+// How a body reaches decode_body: received in pieces, or whole as one piece.
+enum class Arrival { InPieces, Whole };
+
+// The text of `bytes` arrived so, in a string that keeps the room asked for.
+std::string decoded(const std::string& bytes, const std::optional<std::string>& content_type, Arrival arrival) {
     constexpr size_t kRoom = 100;
     TextPieces pieces;
-    EXPECT_TRUE(pieces.append(bytes));
+    if (arrival == Arrival::Whole) {
+        pieces = TextPieces(BodyBuffer(bytes));
+    } else {
+        EXPECT_TRUE(pieces.append(bytes));
+    }
     std::string text = decode_body(std::move(pieces), content_type, kRoom);
     EXPECT_GE(text.capacity(), text.size() + kRoom);
     return text;
 }
 
 TEST_P(DecodeBody, GivesUtf8) {
-    EXPECT_EQ(decode_body(GetParam().bytes, GetParam().content_type), GetParam().text);
+    EXPECT_EQ(decoded(GetParam().bytes, GetParam().content_type, Arrival::Whole), GetParam().text);
 }
 
-// The same bytes received in pieces give the same text, in a string with the room asked for.
+// The same bytes received in pieces give the same text.
 TEST_P(DecodeBody, GivesTheSameFromPieces) {
-    EXPECT_EQ(decoded_from_pieces(GetParam().bytes, GetParam().content_type), GetParam().text);
+    EXPECT_EQ(decoded(GetParam().bytes, GetParam().content_type, Arrival::InPieces), GetParam().text);
 }
 
-// A body of more than one piece (TextPieces fills 4 MiB each): the end of each case starts one
-// byte before the second piece, and whatever its sequences are, they are read whole.
+// A body of more than one piece (TextPieces fills 4 MiB each), or one piece of more that is read
+// in parts of that size: the end of each case starts one byte before the second piece or part,
+// and whatever its sequences are, they are read whole.
 TEST(DecodeBodyInPieces, ReadsASequenceCutBetweenTwoPieces) {
     struct Case {
         std::string what;
@@ -121,40 +129,12 @@ TEST(DecodeBodyInPieces, ReadsASequenceCutBetweenTwoPieces) {
     };
     constexpr size_t kSecondPieceAt = size_t{4} << 20;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string filler(kSecondPieceAt - 1 - c.mark.size(), 'a');
-        const std::string text = decoded_from_pieces(c.mark + filler + c.end, c.content_type);
-        EXPECT_TRUE(text == filler + c.end_text) << text.substr(filler.size());
-    }
-}
-
-// A body that already is its text is given back as itself: no copy of a large answer. (Each
-// body is long enough to lie outside the string, so that keeping it shows in its address.)
-TEST(DecodeBodyText, IsTheBytesThemselvesOnlyWhenTheyAreTheText) {
-    struct Case {
-        std::string what;
-        std::optional<std::string> content_type;
-        std::string bytes;
-        bool kept;
-    };
-    const std::vector<Case> cases{
-        {"ascii", std::nullopt, "{\"a\":1}", true},
-        {"utf-8 without a charset", "application/json", "中文\U0001F600", true},
-        {"utf-8 by its label", "text/plain; charset=utf-8", "中文", true},
-        {"utf-8 under an unknown label", "text/plain; charset=no-such-thing", "中文", true},
-        {"a byte-order mark", std::nullopt, "\xEF\xBB\xBF中文", false},
-        {"a utf-16 mark", std::nullopt, std::string("\xFF\xFE\x2D\x4E", 4), false},
-        {"a stray byte", std::nullopt, "a\xFF", false},
-        {"a sequence cut short", std::nullopt, "a\xE4\xB8", false},
-        {"a surrogate", std::nullopt, "\xED\xA0\x80", false},
-        {"another charset", "text/plain; charset=gbk", "ascii", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::string bytes = c.bytes + std::string(64, ' ');
-        const char* const held = bytes.data();
-        const std::string text = decode_body(std::move(bytes), c.content_type);
-        EXPECT_EQ(text.data() == held, c.kept);
+        for (Arrival arrival : {Arrival::InPieces, Arrival::Whole}) {
+            SCOPED_TRACE(c.what + (arrival == Arrival::Whole ? ", whole" : ", in pieces"));
+            const std::string filler(kSecondPieceAt - 1 - c.mark.size(), 'a');
+            const std::string text = decoded(c.mark + filler + c.end, c.content_type, arrival);
+            EXPECT_TRUE(text == filler + c.end_text) << text.substr(filler.size());
+        }
     }
 }
 

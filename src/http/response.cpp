@@ -11,7 +11,7 @@ std::optional<std::string_view> Response::header(std::string_view name) const {
     return std::nullopt;
 }
 
-Result<std::string_view> Response::read_body() const {
+Result<std::string_view> Response::read_body() {
     if (body_failure) return std::unexpected(*body_failure);
     return body.view();
 }

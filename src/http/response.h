@@ -26,8 +26,9 @@ struct Response {
     // The first value of a header, the name compared without regard to ASCII case.
     std::optional<std::string_view> header(std::string_view name) const;
 
-    // The body bytes (a view into this response), or the body failure.
-    Result<std::string_view> read_body() const;
+    // The body bytes (a view into this response), or the body failure. A failed answer's text is
+    // joined for it first (see Body::view).
+    Result<std::string_view> read_body();
 
     // The body as UTF-8 text, taken out of this response: decoded by the charset of its
     // Content-Type (the body's own bytes when they already are UTF-8), or the body failure.

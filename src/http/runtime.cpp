@@ -44,7 +44,7 @@ Result<const CurlApi*> curl_runtime() {
     return &*api;
 }
 
-std::optional<std::string> runtime_failure() {
+std::optional<std::string_view> runtime_failure() {
     const Runtime& state = runtime();
     if (!state.outcome || *state.outcome) return std::nullopt;
     return state.outcome->error().message;

@@ -5,7 +5,7 @@
 #pragma once
 
 #include <optional>
-#include <string>
+#include <string_view>
 
 #include "base/error.h"
 
@@ -17,8 +17,9 @@ struct CurlApi;  // curl_api.h
 // "Failed building the Runtime: {reason}", the same on every call after it.
 Result<const CurlApi*> curl_runtime();
 
-// That failure's text, if starting was tried and failed.
-std::optional<std::string> runtime_failure();
+// That failure's text, if starting was tried and failed: a view of the text that the process
+// keeps, so that reporting it needs no memory.
+std::optional<std::string_view> runtime_failure();
 
 // Cleans libcurl up if the runtime was started; the last thing a run does.
 void stop_runtime();

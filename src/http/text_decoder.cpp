@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <iconv.h>
+
 #include <algorithm>
 #include <array>
 
@@ -142,16 +144,28 @@ void Utf8Reading::finish(Out& out) {
     sequence_ = {};
 }
 
+struct TextDecoder::Converter {
+    iconv_t descriptor = kNoConverter;
+    Converter() = default;
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+    ~Converter() {
+        if (descriptor != kNoConverter) iconv_close(descriptor);
+    }
+};
+
 TextDecoder::TextDecoder(const Encoding& encoding) : decoder_(encoding.decoder) {
     if (decoder_ != Decoder::Utf16 && decoder_ != Decoder::Iconv) return;
-    converter_ = iconv_open("UTF-8", std::string(encoding.iconv_name).c_str());
-    if (converter_ == kNoConverter) decoder_ = Decoder::Utf8;
+    converter_ = std::make_unique<Converter>();
+    converter_->descriptor = iconv_open("UTF-8", std::string(encoding.iconv_name).c_str());
+    if (converter_->descriptor == kNoConverter) {
+        converter_.reset();
+        decoder_ = Decoder::Utf8;
+    }
     code_unit_ = decoder_ == Decoder::Utf16 ? 2 : 1;
 }
 
-TextDecoder::~TextDecoder() {
-    if (converter_ != kNoConverter) iconv_close(converter_);
-}
+TextDecoder::~TextDecoder() = default;
 
 void TextDecoder::decode(std::string_view bytes, std::string& text) {
     switch (decoder_) {
@@ -181,7 +195,7 @@ void TextDecoder::finish(std::string& text) {
     if (decoder_ == Decoder::Utf8) {
         TextOut out{text};
         utf8_.finish(out);
-    } else if (converter_ != kNoConverter) {
+    } else if (converter_) {
         flush_converter(text);
         if (!unfinished_.empty()) text += kReplacementCharacter;
         unfinished_.clear();
@@ -213,7 +227,7 @@ void TextDecoder::convert(std::string_view& bytes, std::string& text) {
     while (in_left > 0) {
         char* produced = buffer.data();
         size_t room = buffer.size();
-        const size_t result = iconv(converter_, &in, &in_left, &produced, &room);
+        const size_t result = iconv(converter_->descriptor, &in, &in_left, &produced, &room);
         const int error = errno;
         text.append(buffer.data(), produced);
         if (result != static_cast<size_t>(-1) || error == E2BIG) continue;
@@ -232,19 +246,11 @@ void TextDecoder::flush_converter(std::string& text) {
     while (true) {
         char* produced = buffer.data();
         size_t room = buffer.size();
-        const size_t result = iconv(converter_, nullptr, nullptr, &produced, &room);
+        const size_t result = iconv(converter_->descriptor, nullptr, nullptr, &produced, &room);
         const int error = errno;
         text.append(buffer.data(), produced);
         if (result != static_cast<size_t>(-1) || error != E2BIG) return;
     }
-}
-
-bool is_utf8(std::string_view bytes) {
-    Utf8Reading reading;
-    CheckOut out;
-    reading.read(bytes, out);
-    reading.finish(out);
-    return !out.any_malformed;
 }
 
 bool is_utf8(const TextPieces& bytes) {

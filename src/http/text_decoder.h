@@ -3,9 +3,8 @@
 // WHATWG Encoding standard says. Legacy encodings go through glibc's iconv.
 #pragma once
 
-#include <iconv.h>
-
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -56,17 +55,17 @@ private:
     void convert(std::string_view& bytes, std::string& text);
     void flush_converter(std::string& text);
 
+    struct Converter;  // an iconv descriptor, closed with the decoder (text_decoder.cpp)
+
     Decoder decoder_;
     Utf8Reading utf8_;
-    iconv_t converter_ = reinterpret_cast<iconv_t>(-1);
+    std::unique_ptr<Converter> converter_;  // none unless iconv decodes the encoding
     size_t code_unit_ = 1;
     std::string unfinished_;  // the bytes of a sequence that the last part cut, for iconv
     bool replaced_ = false;   // the replacement decoder has given its one U+FFFD
 };
 
-// Whether the UTF-8 decoder would give the bytes back unchanged: in one part, or in pieces
-// taken as one text.
-bool is_utf8(std::string_view bytes);
+// Whether the UTF-8 decoder would give the bytes back unchanged, the pieces taken as one text.
 bool is_utf8(const TextPieces& bytes);
 
 }  // namespace nuvracli::http

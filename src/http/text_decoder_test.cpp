@@ -60,7 +60,8 @@ TEST(TextDecoder, GivesTheSameTextWhereverThePartsAreCut) {
     }
 }
 
-// TextPieces fills pieces of 4 MiB: these texts cross from one piece into the next.
+// TextPieces fills pieces of 4 MiB: these texts cross from one piece into the next, or lie in one
+// piece of more when they came whole.
 TEST(IsUtf8, TakesPiecesAsOneText) {
     const std::string filler((size_t{4} << 20) - 1, 'a');
     const std::vector<std::pair<std::string, bool>> cases{
@@ -76,7 +77,7 @@ TEST(IsUtf8, TakesPiecesAsOneText) {
         ASSERT_TRUE(pieces.append(filler));
         ASSERT_TRUE(pieces.append(end));
         EXPECT_EQ(is_utf8(pieces), valid);
-        EXPECT_EQ(is_utf8(filler + end), valid);
+        EXPECT_EQ(is_utf8(TextPieces(BodyBuffer(filler + end))), valid) << "in one piece";
     }
 }
 

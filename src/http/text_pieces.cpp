@@ -5,16 +5,11 @@
 
 namespace nuvracli::http {
 
-namespace {
-
-// Small beside the whole, the most that is held twice while the pieces are joined.
-constexpr size_t kPieceSize = size_t{4} << 20;
-
-}  // namespace
+TextPieces::TextPieces(BodyBuffer whole) : size_(whole.size()) { pieces_.push_back(std::move(whole)); }
 
 bool TextPieces::append(std::string_view bytes) {
     while (!bytes.empty()) {
-        if (pieces_.empty() || pieces_.back().size() == kPieceSize) {
+        if (pieces_.empty() || pieces_.back().size() >= kPieceSize) {
             try {
                 pieces_.emplace_back();
             } catch (const std::bad_alloc&) {
@@ -34,6 +29,18 @@ std::string TextPieces::join(size_t room) && {
     text.reserve(size_ + room);
     std::move(*this).use_each([&text](std::string_view piece) { text.append(piece); });
     return text;
+}
+
+std::string_view TextPieces::join_in_place() {
+    if (pieces_.size() > 1) {
+        BodyBuffer whole;
+        // With its room made, each append only copies.
+        if (!whole.reserve(size_)) throw std::bad_alloc();
+        std::move(*this).use_each([&whole](std::string_view part) { whole.append(part); });
+        size_ = whole.size();
+        pieces_.push_back(std::move(whole));  // where the pieces were: no allocation
+    }
+    return head();
 }
 
 }  // namespace nuvracli::http

@@ -1,4 +1,5 @@
-// The bytes of a body that is to become one string, received in pieces of mapped memory.
+// The bytes of a body that is to become one string, in pieces of mapped memory: as a failed answer
+// receives them, or as one piece when they came whole.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +16,10 @@ namespace nuvracli::http {
 // whether or not the body's length was known in advance.
 class TextPieces {
 public:
+    TextPieces() = default;
+    // Bytes that came whole: one piece, of any length. Throws std::bad_alloc when out of memory.
+    explicit TextPieces(BodyBuffer whole);
+
     // False when out of memory.
     bool append(std::string_view bytes);
 
@@ -28,12 +33,14 @@ public:
         for (const BodyBuffer& piece : pieces_) see(piece.view());
     }
 
-    // Hands `use` each piece's bytes in order and gives the piece back once it has been used;
-    // the pieces are gone afterwards.
+    // Hands `use` the bytes in order, in parts of at most a piece's size (so that what is made of
+    // one part stays small, whatever the pieces are), and gives each piece back once it has been
+    // used; the pieces are gone afterwards.
     template <class Use>
     void use_each(Use use) && {
         for (BodyBuffer& piece : pieces_) {
-            use(piece.view());
+            const std::string_view bytes = piece.view();
+            for (size_t at = 0; at < bytes.size(); at += kPieceSize) use(bytes.substr(at, kPieceSize));
             piece.clear();
         }
         pieces_.clear();
@@ -45,7 +52,15 @@ public:
     // the string cannot be had, as the standard containers do.
     std::string join(size_t room) &&;
 
+    // Every byte in one view. More than one piece are joined into one first, each given back as
+    // it is copied (so that the bytes cost about their size throughout); throws std::bad_alloc
+    // when the room for them cannot be had.
+    std::string_view join_in_place();
+
 private:
+    // Small beside the whole, the most that is held twice while the pieces are joined.
+    static constexpr size_t kPieceSize = size_t{4} << 20;
+
     std::vector<BodyBuffer> pieces_;
     size_t size_ = 0;
 };

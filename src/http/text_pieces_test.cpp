@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace nuvracli::http {
@@ -41,6 +43,45 @@ TEST(TextPieces, JoinsEveryByteInOrderWithTheRoomAskedFor) {
         const std::string text = std::move(pieces).join(100);
         EXPECT_TRUE(text == bytes);
         EXPECT_GE(text.capacity(), bytes.size() + 100);
+    }
+}
+
+// However the bytes came (appended, or whole as one piece of any length), they are handed on in
+// order in parts no larger than a piece, and joined in place into one piece whose view is theirs.
+TEST(TextPieces, HandsOnAndJoinsInPlaceHoweverTheBytesCame) {
+    struct Case {
+        size_t size;
+        bool whole;
+    };
+    const std::vector<Case> cases{
+        {0, true}, {100, true}, {4 * kMiB, true}, {9 * kMiB + 3, true}, {100, false}, {9 * kMiB + 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + (c.whole ? " bytes whole" : " bytes appended"));
+        const std::string bytes = pattern(c.size);
+        auto pieces_of_bytes = [&] {
+            TextPieces pieces;
+            if (c.whole) {
+                pieces = TextPieces(BodyBuffer(bytes));
+            } else {
+                EXPECT_TRUE(pieces.append(bytes));
+            }
+            return pieces;
+        };
+
+        std::string handed;
+        size_t largest_part = 0;
+        pieces_of_bytes().use_each([&](std::string_view part) {
+            handed += part;
+            largest_part = std::max(largest_part, part.size());
+        });
+        EXPECT_TRUE(handed == bytes);
+        EXPECT_LE(largest_part, 4 * kMiB);
+
+        TextPieces pieces = pieces_of_bytes();
+        EXPECT_TRUE(pieces.join_in_place() == bytes);
+        EXPECT_TRUE(pieces.head() == bytes) << "not one piece";
+        EXPECT_TRUE(std::move(pieces).join(0) == bytes);
     }
 }
 

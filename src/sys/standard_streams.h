@@ -1,4 +1,4 @@
-// The three standard descriptors as the run starts.
+// The standard streams as the run starts, and how it ends when standard output's reader has gone.
 #pragma once
 
 namespace nuvracli {

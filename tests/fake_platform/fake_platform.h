@@ -4,9 +4,10 @@
 //
 // cpp-httplib answers a few malformed requests itself, before any route and without
 // recording them: 400 for a POST or PUT without Content-Length or chunked framing,
-// 413 for a form-encoded body over 8 KiB, 414 for a target over 8 KiB. A request that
-// comes after such a one on its connection is answered 500, naming the refused one,
-// and is not recorded either: the front door's next head is the refused one's.
+// 413 for a form-encoded body over 8 KiB, 414 for a target over 8 KiB. Such a request's
+// head stays with the front door, so every request after it on its connection meets the
+// head of the one before: each is answered 500 and not recorded, and only the next one's
+// answer names the refused request.
 #pragma once
 
 #include <atomic>
