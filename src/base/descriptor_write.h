@@ -1,4 +1,5 @@
-// Writing to the standard streams, whatever kind of file they are.
+// Writing whole to a descriptor, whatever kind of file it is: the standard streams and the files
+// the program saves.
 #pragma once
 
 #include <string_view>
