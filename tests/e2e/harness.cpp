@@ -20,9 +20,13 @@
 #include <optional>
 #include <thread>
 
+#include "support/pipe.h"
+
 namespace nuvracli::e2e {
 
 namespace {
+
+using testing_support::Pipe;
 
 constexpr auto kRunTimeLimit = std::chrono::seconds(60);
 constexpr const char* kPassedThrough[] = {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"};
@@ -54,32 +58,6 @@ std::vector<char*> c_strings(std::vector<std::string>& texts) {
     pointers.push_back(nullptr);
     return pointers;
 }
-
-class Pipe {
-public:
-    Pipe() {
-        if (pipe2(fds_.data(), O_CLOEXEC) != 0) report_setup_failure("pipe2", errno);
-    }
-    ~Pipe() {
-        close_read();
-        close_write();
-    }
-    Pipe(const Pipe&) = delete;
-    Pipe& operator=(const Pipe&) = delete;
-
-    int read_end() const { return fds_[0]; }
-    int write_end() const { return fds_[1]; }
-    void close_read() { close_end(0); }
-    void close_write() { close_end(1); }
-
-private:
-    void close_end(size_t end) {
-        if (fds_[end] >= 0) close(fds_[end]);
-        fds_[end] = -1;
-    }
-
-    std::array<int, 2> fds_{-1, -1};
-};
 
 // Each pipe with how its reader behaves.
 std::array<std::pair<Pipe*, const OutputPipe*>, 2> with_settings(Pipe& out, Pipe& err, const OutputPipes& outputs) {
