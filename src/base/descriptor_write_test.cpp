@@ -1,8 +1,11 @@
 #include "base/descriptor_write.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -51,6 +54,53 @@ TEST(WriteWhole, ANonBlockingPipeReadSlowlyGetsEveryByte) {
     EXPECT_EQ(write_whole(pipe.write_end(), bytes), 0);
     pipe.close_write();
     reader.join();
+    EXPECT_TRUE(received == bytes) << received.size() << " bytes of " << bytes.size();
+}
+
+// How many times the handler below has run.
+std::atomic<int> handled_signals{0};
+
+// A handler for `signal` installed without SA_RESTART, so that it cuts short a write that waits;
+// the previous disposition comes back when this goes.
+class InterruptingHandler {
+public:
+    explicit InterruptingHandler(int signal) : signal_(signal) {
+        struct sigaction action {};
+        action.sa_handler = [](int) { handled_signals.fetch_add(1); };
+        sigemptyset(&action.sa_mask);
+        EXPECT_EQ(sigaction(signal_, &action, &previous_), 0);
+    }
+    ~InterruptingHandler() { sigaction(signal_, &previous_, nullptr); }
+    InterruptingHandler(const InterruptingHandler&) = delete;
+    InterruptingHandler& operator=(const InterruptingHandler&) = delete;
+
+private:
+    int signal_;
+    struct sigaction previous_ {};
+};
+
+// A blocking write that waits on a slow reader and is interrupted by a signal: it returns what it
+// wrote, or fails with EINTR when it wrote nothing yet. Two signals come between reads, so that
+// the second finds the write waiting with nothing written; every byte still arrives, in order.
+TEST(WriteWhole, AWriteInterruptedBySignalsGoesOn) {
+    const std::string bytes = numbered_bytes(256 << 10);
+    Pipe pipe;
+    const InterruptingHandler handler(SIGUSR1);
+    handled_signals = 0;
+    const pthread_t writer = pthread_self();
+    auto interrupt_writer = [writer] {
+        pthread_kill(writer, SIGUSR1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    std::string received;
+    std::thread reader = read_slowly(pipe.read_end(), received, [&] {
+        interrupt_writer();
+        interrupt_writer();
+    });
+    EXPECT_EQ(write_whole(pipe.write_end(), bytes), 0);
+    pipe.close_write();
+    reader.join();
+    EXPECT_GT(handled_signals.load(), 0);
     EXPECT_TRUE(received == bytes) << received.size() << " bytes of " << bytes.size();
 }
 
