@@ -21,13 +21,12 @@ using fake::Reply;
 constexpr const char* kGrouped = "/api/client/v2/box/grouped?lite=true";
 constexpr const char* kWriteFailure = "failed to write to standard output: Bad file descriptor";
 
-constexpr int kBrokenPipeStatus = 128 + SIGPIPE;
-
 class ClosedStreams : public PlatformCliTest {
 protected:
-    RunResult run_with(std::vector<std::string> args, const std::string& lang, const OutputPipes& pipes) {
+    RunResult run_with(std::vector<std::string> args, const std::string& lang, const OutputPipes& pipes,
+                       InheritedBrokenPipe broken_pipe = InheritedBrokenPipe::Default) {
         args.insert(args.begin(), cli_binary());
-        return run_process(cli_binary(), args, {{"HOME", home_.path()}, {"LANG", lang}}, pipes);
+        return run_process(cli_binary(), args, {{"HOME", home_.path()}, {"LANG", lang}}, pipes, broken_pipe);
     }
 
     // A box list of more than the sink and a pipe hold together, so that its writes go on after
@@ -126,23 +125,31 @@ TEST_F(ClosedStreams, ANonBlockingStandardErrorGetsTheWholeReport) {
 }
 
 // A reader that has taken what it wanted and gone (`| head -c 100`) is no failure of the command:
-// nothing is said, and the run ends as SIGPIPE ends it, which `set -o pipefail` still sees. The
-// token obtained before the output is kept.
-TEST_F(ClosedStreams, AReaderThatLeavesEarlyEndsTheRunAsByBrokenPipe) {
+// nothing is said, and the run ends by SIGPIPE, which `set -o pipefail` still sees, even when the
+// parent handed SIGPIPE down ignored or blocked. The token obtained before the output is kept.
+TEST_F(ClosedStreams, AReaderThatLeavesEarlyEndsTheRunByBrokenPipe) {
     program_large_box_list();
+    struct Parent {
+        const char* what;
+        InheritedBrokenPipe broken_pipe;
+    };
     OutputPipes early_leaver;
     early_leaver.out.leave_after = 100;
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"box", "list", "--all"}, {"--json", "box", "list", "--all"}}) {
-        SCOPED_TRACE(args[0]);
-        write_config();
-        std::filesystem::remove(token_file());
-        const RunResult result = run_with(args, kEnglish, early_leaver);
-        EXPECT_EQ(result.out.size(), 100u);
-        EXPECT_EQ(result.err, "");
-        EXPECT_EQ(result.status, kBrokenPipeStatus);
-        ASSERT_TRUE(platform.tokens().last_access_token().has_value());
-        EXPECT_THAT(read(token_file()), testing::HasSubstr(*platform.tokens().last_access_token()));
+    for (const Parent& parent : {Parent{"default", InheritedBrokenPipe::Default},
+                                 Parent{"ignored", InheritedBrokenPipe::Ignored},
+                                 Parent{"blocked", InheritedBrokenPipe::Blocked}}) {
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"box", "list", "--all"}, {"--json", "box", "list", "--all"}}) {
+            SCOPED_TRACE(std::string("SIGPIPE ") + parent.what + ", " + args[0]);
+            write_config();
+            std::filesystem::remove(token_file());
+            const RunResult result = run_with(args, kEnglish, early_leaver, parent.broken_pipe);
+            EXPECT_EQ(result.out.size(), 100u);
+            EXPECT_EQ(result.err, "");
+            EXPECT_EQ(result.ended_by_signal, SIGPIPE);
+            ASSERT_TRUE(platform.tokens().last_access_token().has_value());
+            EXPECT_THAT(read(token_file()), testing::HasSubstr(*platform.tokens().last_access_token()));
+        }
     }
 }
 
