@@ -20,9 +20,13 @@
 #include <optional>
 #include <thread>
 
+#include "support/pipe.h"
+
 namespace nuvracli::e2e {
 
 namespace {
+
+using testing_support::Pipe;
 
 constexpr auto kRunTimeLimit = std::chrono::seconds(60);
 constexpr const char* kPassedThrough[] = {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"};
@@ -54,32 +58,6 @@ std::vector<char*> c_strings(std::vector<std::string>& texts) {
     pointers.push_back(nullptr);
     return pointers;
 }
-
-class Pipe {
-public:
-    Pipe() {
-        if (pipe2(fds_.data(), O_CLOEXEC) != 0) report_setup_failure("pipe2", errno);
-    }
-    ~Pipe() {
-        close_read();
-        close_write();
-    }
-    Pipe(const Pipe&) = delete;
-    Pipe& operator=(const Pipe&) = delete;
-
-    int read_end() const { return fds_[0]; }
-    int write_end() const { return fds_[1]; }
-    void close_read() { close_end(0); }
-    void close_write() { close_end(1); }
-
-private:
-    void close_end(size_t end) {
-        if (fds_[end] >= 0) close(fds_[end]);
-        fds_[end] = -1;
-    }
-
-    std::array<int, 2> fds_{-1, -1};
-};
 
 // Each pipe with how its reader behaves.
 std::array<std::pair<Pipe*, const OutputPipe*>, 2> with_settings(Pipe& out, Pipe& err, const OutputPipes& outputs) {
@@ -140,7 +118,8 @@ void lower_peak_memory_to_current() {
     close(fd);
 }
 
-// Waits for the child; its exit status and peak memory go into `result`.
+// Waits for the child; its exit status or the signal that ended it, and its peak memory, go into
+// `result`.
 void wait_for_end(pid_t child, RunResult& result) {
     int raw = 0;
     rusage usage{};
@@ -149,9 +128,50 @@ void wait_for_end(pid_t child, RunResult& result) {
         report_setup_failure("wait4", errno);
         return;
     }
-    result.status = WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : WEXITSTATUS(raw);
+    if (WIFSIGNALED(raw)) {
+        result.ended_by_signal = WTERMSIG(raw);
+    } else {
+        result.status = WEXITSTATUS(raw);
+    }
     result.peak_memory_kib = usage.ru_maxrss;
 }
+
+// The child's SIGPIPE as the run asks: reset to the default unless it is to be inherited
+// ignored, and blocked or not, whatever this process does with it.
+class ChildSignals {
+public:
+    explicit ChildSignals(InheritedBrokenPipe broken_pipe) {
+        ignore_broken_pipe_here();
+        posix_spawnattr_init(&attributes_);
+        sigset_t none;
+        sigemptyset(&none);
+        sigset_t broken_pipe_only = none;
+        sigaddset(&broken_pipe_only, SIGPIPE);
+        short flags = POSIX_SPAWN_SETSIGMASK;
+        // Exec keeps an ignored disposition: left alone, this process's own is handed down.
+        if (broken_pipe != InheritedBrokenPipe::Ignored) {
+            flags |= POSIX_SPAWN_SETSIGDEF;
+            posix_spawnattr_setsigdefault(&attributes_, &broken_pipe_only);
+        }
+        posix_spawnattr_setsigmask(&attributes_, broken_pipe == InheritedBrokenPipe::Blocked ? &broken_pipe_only : &none);
+        posix_spawnattr_setflags(&attributes_, flags);
+    }
+    ~ChildSignals() { posix_spawnattr_destroy(&attributes_); }
+    ChildSignals(const ChildSignals&) = delete;
+    ChildSignals& operator=(const ChildSignals&) = delete;
+
+    const posix_spawnattr_t* attributes() const { return &attributes_; }
+
+private:
+    // This process ignores SIGPIPE for good, so that there is an ignored one to hand down; nothing
+    // here is meant to die of a reader that has gone, either.
+    static void ignore_broken_pipe_here() {
+        static const bool ignored = signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+        (void)ignored;
+    }
+
+    posix_spawnattr_t attributes_;
+};
 
 }  // namespace
 
@@ -172,7 +192,7 @@ TempHome::~TempHome() {
 const char* cli_binary() { return NUVRACLI_BINARY; }
 
 RunResult run_process(const std::string& program, const std::vector<std::string>& argv, const Env& variables,
-                      const OutputPipes& outputs) {
+                      const OutputPipes& outputs, InheritedBrokenPipe broken_pipe) {
     std::vector<std::string> args = argv;
     std::vector<std::string> environment;
     for (const auto& [name, value] : variables) environment.push_back(name + "=" + value);
@@ -192,9 +212,11 @@ RunResult run_process(const std::string& program, const std::vector<std::string>
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, out.write_end(), STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err.write_end(), STDERR_FILENO);
+    const ChildSignals signals(broken_pipe);
     pid_t child = 0;
     lower_peak_memory_to_current();
-    int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, arg_pointers.data(), env_pointers.data());
+    int spawned =
+        posix_spawn(&child, program.c_str(), &actions, signals.attributes(), arg_pointers.data(), env_pointers.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         report_setup_failure("posix_spawn", spawned);

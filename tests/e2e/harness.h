@@ -16,7 +16,8 @@ namespace nuvracli::e2e {
 struct RunResult {
     std::string out;
     std::string err;
-    int status = -1;  // the exit status, or 128 + the signal number when a signal ended the run
+    int status = -1;  // the exit status, or -1 when a signal ended the run
+    int ended_by_signal = 0;  // the signal that ended the run, or 0 when it exited
     long peak_memory_kib = 0;  // the most memory the child held at once (its ru_maxrss)
 };
 
@@ -56,10 +57,14 @@ struct OutputPipes {
     OutputPipe err;
 };
 
+// How SIGPIPE stands in the parent that starts the child, which the child inherits: an ignored
+// disposition and the signal mask carry over exec.
+enum class InheritedBrokenPipe { Default, Ignored, Blocked };
+
 // Runs `program` with the whole argument vector `argv` (argv[0] included) and exactly the
 // environment `variables`, standard input from /dev/null. A run that outlives 60 s is killed.
 RunResult run_process(const std::string& program, const std::vector<std::string>& argv, const Env& variables,
-                      const OutputPipes& outputs = {});
+                      const OutputPipes& outputs = {}, InheritedBrokenPipe broken_pipe = InheritedBrokenPipe::Default);
 
 // Runs nuvracli with `args`; without HOME in `env` the run gets a temporary home of its own.
 RunResult run_cli(const std::vector<std::string>& args, const Env& env = {});

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
-#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -127,13 +126,26 @@ bool is_failure_report(std::string_view err, const Ending& ending, const Failure
                                std::string(body.end_text) + ending.failure_tail);
 }
 
-// Whether `words` hold a report of the program's own: a line that begins with its label in either
-// language, or a JSON error object.
+// How the program's JSON report opens, whatever it holds.
+constexpr std::string_view kJsonReportOpening = "{\n  \"cause\": ";
+
+// Whether `text` begins with a report of the program's own, whole or cut short: with its label
+// in either language, or with the opening of its JSON report, or as much of that as there is.
+bool opens_a_report(std::string_view text) {
+    const size_t json_part = std::min(text.size(), kJsonReportOpening.size());
+    return text.starts_with("Error: ") || text.starts_with("错误: ") ||
+           (!text.empty() && text.starts_with(kJsonReportOpening.substr(0, json_part)));
+}
+
+// Whether any line of `words` begins a report of the program's own.
 bool holds_a_report(std::string_view words) {
-    if (words.find("\"status\": \"error\"") != std::string_view::npos) return true;
-    return std::ranges::any_of(std::initializer_list<std::string_view>{"Error: ", "错误: "}, [&](std::string_view label) {
-        return words.starts_with(label) || words.find(fmt::format("\n{}", label)) != std::string_view::npos;
-    });
+    for (std::string_view rest = words; !rest.empty();) {
+        if (opens_a_report(rest)) return true;
+        const size_t end_of_line = rest.find('\n');
+        if (end_of_line == std::string_view::npos) break;
+        rest.remove_prefix(end_of_line + 1);
+    }
+    return false;
 }
 
 // The sanitizer's shadow memory and quarantine need far more address space than any limit here,
