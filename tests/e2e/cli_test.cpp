@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "cli/commands.h"
@@ -158,7 +159,7 @@ TEST_F(BeforeMatching, NothingIsWrittenForHelpVersionOrUsageErrors) {
          std::vector<std::vector<std::string>>{{}, {"--help"}, {"-V"}, {"box", "get"}, {"config", "set", "--bad"}}) {
         SCOPED_TRACE(testing::PrintToString(args));
         RunResult result = run(args);
-        EXPECT_NE(result.status, 1);
+        EXPECT_THAT(result.status, testing::AnyOf(0, 2));  // help and version, or a usage error
         EXPECT_TRUE(std::filesystem::is_empty(home_.path()));
     }
 }
@@ -170,13 +171,13 @@ TEST(StartUp, AFailedWriteOfTheHelpIsAFailureNotACrash) {
     EXPECT_NE(result.err.find("failed to write to standard output"), std::string::npos) << result.err;
 }
 
-// A command line that matched reaches the command: whatever the command then does, the
-// outcome is not a usage error, and --json anywhere selects the JSON forms.
+// A command line that matched reaches the command, which succeeds, and --json anywhere selects
+// the JSON forms.
 class JsonAnywhere : public CliTest, public testing::WithParamInterface<std::vector<std::string>> {};
 
 TEST_P(JsonAnywhere, SelectsTheJsonForm) {
     RunResult result = run(GetParam());
-    EXPECT_NE(result.status, kUsageExitStatus);
+    EXPECT_EQ(result.status, 0);
     EXPECT_EQ((result.out + result.err).substr(0, 1), "{") << result.out << result.err;
 }
 
@@ -191,7 +192,7 @@ class WithoutJson : public CliTest {};
 // pretty JSON in both).
 TEST_F(WithoutJson, TheTextFormIsUsed) {
     RunResult result = run({"config", "set"});
-    EXPECT_NE(result.status, kUsageExitStatus);
+    EXPECT_EQ(result.status, 0);
     EXPECT_FALSE((result.out + result.err).starts_with("{")) << result.out << result.err;
     EXPECT_FALSE(result.err.starts_with("error:")) << result.err;
 }
