@@ -31,7 +31,9 @@ std::string login_send_failure(bool json, const std::vector<std::string>& causes
         return report;
     }
     std::string report = "{\n  \"cause\": [\n";
-    for (size_t i = 0; i < causes.size(); ++i) report += "    \"" + causes[i] + (i + 1 < causes.size() ? "\",\n" : "\"\n");
+    for (size_t i = 0; i < causes.size(); ++i) {
+        report += "    \"" + causes[i] + (i + 1 < causes.size() ? "\",\n" : "\"\n");
+    }
     return report + "  ],\n  \"message\": \"登录请求发送失败\",\n  \"status\": \"error\"\n}\n";
 }
 
@@ -46,11 +48,12 @@ protected:
         ASSERT_EQ(set.out, "Configuration saved.\n") << set.err;
     }
 
-    RunResult login(bool json, const Env& env = {}) {
-        Env with_language = env;
-        with_language.emplace("LANG", json ? kChinese : kEnglish);
-        return run(json ? std::vector<std::string>{"--json", "auth", "login"} : std::vector<std::string>{"auth", "login"},
-                   with_language);
+    // `auth login` in English text, or in Chinese JSON.
+    RunResult login(bool json, Env env = {}) {
+        env.emplace("LANG", json ? kChinese : kEnglish);
+        std::vector<std::string> args{"auth", "login"};
+        if (json) args.insert(args.begin(), "--json");
+        return run(args, env);
     }
 };
 
@@ -59,7 +62,8 @@ protected:
 class FailingServer : public UrlCredentials {
 protected:
     RawServer server{[this](const std::string& request) {
-        const std::string target = request.substr(request.find(' ') + 1, request.find(" HTTP/") - request.find(' ') - 1);
+        const size_t start = request.find(' ') + 1;
+        const std::string target = request.substr(start, request.find(' ', start) - start);
         if (target.starts_with("/hop")) {
             return http::testing::Reply{http::testing::response_bytes(307, {"Location: " + hop_target()}, "")};
         }
