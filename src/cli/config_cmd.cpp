@@ -5,6 +5,7 @@
 
 #include "api/auth.h"
 #include "config/config.h"
+#include "http/url.h"
 #include "output/print.h"
 
 namespace nuvracli {
@@ -37,6 +38,8 @@ struct ConfigFlow {
     Status operator()(const ConfigCommands::Show&) const {
         auto config = load_config();
         if (!config) return std::unexpected(std::move(config.error()));
+        // A user name and password in the server URL are hidden as in every message; the file keeps them.
+        config->server = http::url_without_credentials(config->server);
         config->client_secret = masked(config->client_secret);
         if (config->password) config->password = masked(*config->password);
         return write_stdout(config->serialize() + "\n");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "http/ascii.h"
+#include "http/credential_hider.h"
 #include "http/curl_api.h"
 #include "http/errors.h"
 #include "http/framing.h"
@@ -127,10 +128,11 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
     return 0;
 }
 
-// curl's words for a failed transfer, without the credentials of a proxy that they quote.
-std::string failure_text(const CurlApi& curl, CURLcode code, const char* error_text, const ProxySettings& proxies) {
+// curl's words for a failed transfer. They may quote the URL or a proxy whole: Client::send hides
+// their credentials, as those of every failure.
+std::string failure_text(const CurlApi& curl, CURLcode code, const char* error_text) {
     if (code == CURLE_OPERATION_TIMEDOUT) return "operation timed out";
-    return proxies.hide_credentials(*error_text != '\0' ? error_text : curl.easy_strerror(code));
+    return *error_text != '\0' ? error_text : curl.easy_strerror(code);
 }
 
 // Sets options until one fails; the first failure is kept.
@@ -229,13 +231,12 @@ CURLcode configure(const CurlApi& curl, CURL* handle, const ClientSettings& sett
 
 // The answer once curl's transfer is over: a response needs its whole header block; a body
 // that broke off after it is the response's body failure.
-Result<Exchange> answer_of(const CurlApi& curl, CURL* handle, CURLcode code, Transfer& transfer, const Url& url,
-                           const ProxySettings& proxies) {
+Result<Exchange> answer_of(const CurlApi& curl, CURL* handle, CURLcode code, Transfer& transfer, const Url& url) {
     if (transfer.stopped_at_headers) return Exchange{std::move(transfer.response), std::nullopt};
     if (!transfer.headers_complete) {
         std::string cause = transfer.stopped_because ? *transfer.stopped_because
                             : code == CURLE_OK       ? std::string(kHeadersCutOff)
-                                                     : failure_text(curl, code, transfer.error_text, proxies);
+                                                     : failure_text(curl, code, transfer.error_text);
         return std::unexpected(sending_error(url.text, std::move(cause)));
     }
     Exchange result{std::move(transfer.response), std::nullopt};
@@ -248,7 +249,7 @@ Result<Exchange> answer_of(const CurlApi& curl, CURL* handle, CURLcode code, Tra
         // of memory, as when any other allocation fails.
         if (!success && transfer.stopped_because == kOutOfMemory) throw std::bad_alloc();
         result.response.body_failure =
-            body_error(transfer.stopped_because.value_or(failure_text(curl, code, transfer.error_text, proxies)));
+            body_error(transfer.stopped_because.value_or(failure_text(curl, code, transfer.error_text)));
     }
     char* location = nullptr;
     if (curl.easy_getinfo(handle, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location != nullptr) {
@@ -271,19 +272,7 @@ Result<Exchange> exchange(const CurlApi& curl, CURL* handle, const ClientSetting
                               headers.get(), transfer);
     if (code != CURLE_OK) return std::unexpected(sending_error(url.text, curl.easy_strerror(code)));
     code = curl.easy_perform(handle);
-    return answer_of(curl, handle, code, transfer, url, settings.proxies);
-}
-
-// The request and URL that follow a redirect answer; none when the answer is no redirect to
-// follow, and the refusal when the request may not follow it.
-Result<std::optional<std::pair<Request, Url>>> next_hop(const Request& request, const Url& url,
-                                                        const Exchange& answer) {
-    if (!answer.location || !is_followed_redirect(answer.response.status)) return std::nullopt;
-    auto target = parse_url(*answer.location);
-    if (!target) return std::nullopt;  // not an http(s) URL: the redirect is the answer
-    auto next = follow_redirect(request, url, answer.response.status, *target);
-    if (!next) return std::unexpected(std::move(next.error()));
-    return std::pair{std::move(*next), std::move(*target)};
+    return answer_of(curl, handle, code, transfer, url);
 }
 
 }  // namespace
@@ -297,29 +286,34 @@ Result<void*> Client::handle(const CurlApi& curl) {
 }
 
 Result<Response> Client::send(const Request& request) {
+    CredentialHider hider(settings_.proxies);
+    return hider.hide(send_following_redirects(request, hider));
+}
+
+// A hop's own failure names its URL; a refused redirect and one too many name the request's.
+Result<Response> Client::send_following_redirects(const Request& request, CredentialHider& hider) {
     auto runtime = curl_runtime();
     if (!runtime) return std::unexpected(runtime.error());
     const CurlApi& curl = **runtime;
     auto url = parse_url(request.url);
     if (!url) return std::unexpected(url.error());
+    hider.add(*url);
     if (auto checked = check_headers(request.headers); !checked) return std::unexpected(checked.error());
     auto handle = this->handle(curl);
     if (!handle) return std::unexpected(handle.error());
 
     const auto deadline = Clock::now() + settings_.timeout;
-    const Request* current = &request;
-    Url current_url = *url;
-    std::optional<Request> redirected;
+    Hop hop{request, *url};
     for (int followed = 0;; ++followed) {
-        auto answer = exchange(curl, *handle, settings_, *current, current_url, deadline);
-        if (!answer) return std::unexpected(answer.error());
-        auto next = next_hop(*current, current_url, *answer);
+        auto answer = exchange(curl, *handle, settings_, hop.request, hop.url, deadline);
+        if (!answer) return std::unexpected(std::move(answer.error()));
+        auto redirect = Redirect::of(answer->response.status, answer->location);
+        if (!redirect) return std::move(answer->response);
+        hider.add(redirect->target());
+        auto next = follow_redirect(hop, *redirect);
         if (!next) return std::unexpected(sending_error(url->text, std::move(next.error().message)));
-        if (!*next) return std::move(answer->response);
         if (followed == kMaxRedirects) return std::unexpected(sending_error(url->text, "too many redirects"));
-        redirected = std::move((*next)->first);
-        current = &*redirected;
-        current_url = std::move((*next)->second);
+        hop = std::move(*next);
     }
 }
 

@@ -27,6 +27,7 @@
 namespace nuvracli::http {
 
 struct CurlApi;
+class CredentialHider;
 
 class Client {
 public:
@@ -39,11 +40,16 @@ public:
     // line or header block); a body that breaks off after the headers is not a failure of the
     // send but the response's body_failure. The timeout covers everything. A 2xx answer to a
     // request whose body_use is Unread comes back as soon as its headers have: without a body.
+    // No failure, the body failure included, names a user name or password: of the URL, of a
+    // redirect's target or of a proxy (credential_hider.h).
     Result<Response> send(const Request& request);
 
 private:
     // A curl easy handle (CURL is void) with curl_easy_cleanup; <curl/curl.h> stays in this layer.
     using Handle = std::unique_ptr<void, void (*)(void*)>;
+
+    // send, without hiding credentials; each URL it goes to is added to `hider`.
+    Result<Response> send_following_redirects(const Request& request, CredentialHider& hider);
 
     // The easy handle, made on first use.
     Result<void*> handle(const CurlApi& curl);

@@ -7,6 +7,16 @@ namespace {
 
 Url url(const char* text) { return *parse_url(text); }
 
+Redirect redirect(int status, const char* target) { return *Redirect::of(status, target); }
+
+// The request after `request`, sent to `from`, was answered with a redirect of `status` to `to`.
+Result<Request> follow(const Request& request, const char* from, int status, const char* to) {
+    auto next = follow_redirect(Hop{request, url(from)}, redirect(status, to));
+    if (!next) return std::unexpected(std::move(next.error()));
+    EXPECT_EQ(next->url.text, url(to).text);
+    return std::move(next->request);
+}
+
 Request post_with_secret(bool secret_body = false) {
     return Request{
         .method = Method::Post,
@@ -41,7 +51,7 @@ TEST(FollowRedirect, ChangesTheMethodByStatus) {
         SCOPED_TRACE(std::string(method_name(c.method)) + " " + std::to_string(c.status));
         Request request = post_with_secret();
         request.method = c.method;
-        auto next = follow_redirect(request, url("https://api.example/token"), c.status, url("https://api.example/v2"));
+        auto next = follow(request, "https://api.example/token", c.status, "https://api.example/v2");
         ASSERT_TRUE(next);
         EXPECT_EQ(next->method, c.next);
         EXPECT_EQ(next->url, "https://api.example/v2");
@@ -55,14 +65,14 @@ TEST(FollowRedirect, ChangesTheMethodByStatus) {
 TEST(FollowRedirect, DropsSecretsOnAnyChangeOfOrigin) {
     for (const char* target : {"https://other.example/v2", "http://api.example/v2", "https://api.example:8443/v2"}) {
         SCOPED_TRACE(target);
-        auto next = follow_redirect(post_with_secret(), url("https://api.example/token"), 307, url(target));
+        auto next = follow(post_with_secret(), "https://api.example/token", 307, target);
         ASSERT_TRUE(next);
         EXPECT_EQ(header_names(*next), std::vector<std::string>{"Content-Type"});
         EXPECT_EQ(next->body, "{}");
     }
     Request lower_case = post_with_secret();
     lower_case.headers = {{"authorization", "Bearer t"}};
-    auto next = follow_redirect(lower_case, url("https://api.example/"), 302, url("https://other.example/"));
+    auto next = follow(lower_case, "https://api.example/", 302, "https://other.example/");
     ASSERT_TRUE(next);
     EXPECT_TRUE(next->headers.empty());
 }
@@ -82,22 +92,35 @@ TEST(FollowRedirect, ASecretBodyNeverLeavesHttpsForHttp) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
-        for (int status : {301, 307, 308}) {
-            auto next = follow_redirect(post_with_secret(true), url(c.from), status, url(c.to));
+        for (int status : {301, 302, 303, 307, 308}) {
+            SCOPED_TRACE(status);
+            auto next = follow(post_with_secret(true), c.from, status, c.to);
             ASSERT_EQ(next.has_value(), c.followed);
             if (!c.followed) {
                 EXPECT_EQ(next.error().message, "redirect from " + url(c.from).text + " to " + url(c.to).text +
-                                                    " not followed: it would send the request's credentials unencrypted");
+                                                    " not followed: a request that carries credentials does not "
+                                                    "leave https for plain http");
                 EXPECT_TRUE(next.error().causes.empty());
             }
         }
-        EXPECT_TRUE(follow_redirect(post_with_secret(false), url(c.from), 307, url(c.to)));
+        EXPECT_TRUE(follow(post_with_secret(false), c.from, 307, c.to));
     }
 }
 
-TEST(FollowRedirect, OnlyRedirectStatusesAreFollowed) {
-    for (int status : {301, 302, 303, 307, 308}) EXPECT_TRUE(is_followed_redirect(status)) << status;
-    for (int status : {200, 300, 304, 305, 306, 309, 399, 404}) EXPECT_FALSE(is_followed_redirect(status)) << status;
+TEST(Redirect, IsARedirectStatusWithAnHttpTarget) {
+    for (int status : {301, 302, 303, 307, 308}) {
+        SCOPED_TRACE(status);
+        auto followed = Redirect::of(status, "HTTPS://other.example/v2?a=1");
+        ASSERT_TRUE(followed);
+        EXPECT_EQ(followed->status(), status);
+        EXPECT_EQ(followed->target().text, "https://other.example/v2?a=1");
+        EXPECT_FALSE(Redirect::of(status, std::nullopt));
+        EXPECT_FALSE(Redirect::of(status, "ftp://other.example/file"));
+        EXPECT_FALSE(Redirect::of(status, "not a url"));
+    }
+    for (int status : {200, 300, 304, 305, 306, 309, 399, 404}) {
+        EXPECT_FALSE(Redirect::of(status, "https://other.example/")) << status;
+    }
 }
 
 }  // namespace

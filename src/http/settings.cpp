@@ -13,14 +13,6 @@ std::string first_set(const EnvLookup& getenv, std::initializer_list<const char*
     return {};
 }
 
-// Every occurrence of `text` in `message` becomes `replacement`.
-void replace_all(std::string& message, std::string_view text, std::string_view replacement) {
-    if (text.empty() || text == replacement) return;
-    for (size_t at = message.find(text); at != std::string::npos; at = message.find(text, at + replacement.size())) {
-        message.replace(at, text.size(), replacement);
-    }
-}
-
 }  // namespace
 
 std::string without_credentials(std::string_view proxy) {
@@ -29,11 +21,6 @@ std::string without_credentials(std::string_view proxy) {
     const size_t scheme_end = proxy.find("://");
     const size_t start = scheme_end < at ? scheme_end + 3 : 0;
     return std::string(proxy.substr(0, start)) + "***" + std::string(proxy.substr(at));
-}
-
-std::string ProxySettings::hide_credentials(std::string message) const {
-    for (const std::string* proxy : {&http, &https}) replace_all(message, *proxy, without_credentials(*proxy));
-    return message;
 }
 
 ProxySettings proxy_settings_from(const EnvLookup& getenv) {

@@ -22,14 +22,12 @@ struct ProxySettings {
     std::string no_proxy{};  // hosts reached directly (curl's list form: commas, domain suffixes, "*")
 
     const std::string& for_scheme(std::string_view scheme) const { return scheme == "https" ? https : http; }
-    // `message` with each of our proxies in it written as without_credentials gives it: libcurl
-    // quotes a proxy that it cannot use whole, password and all.
-    std::string hide_credentials(std::string message) const;
     bool operator==(const ProxySettings&) const = default;
 };
 
 // `proxy` with what stands between its "://" (or its start) and its last "@" written "***": the
-// user name and password, which no message may show.
+// user name and password, which no message may show (libcurl quotes a proxy that it cannot use
+// whole, password and all; credential_hider.h).
 std::string without_credentials(std::string_view proxy);
 
 // From HTTP_PROXY, HTTPS_PROXY, ALL_PROXY and NO_PROXY, each name in upper case before lower

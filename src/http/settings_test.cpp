@@ -52,7 +52,7 @@ TEST(ProxySettings, PicksTheProxyOfTheUrlScheme) {
     EXPECT_EQ(proxies.for_scheme("https"), "http://secure");
 }
 
-TEST(ProxySettings, HideTheCredentialsOfEveryProxyInAMessage) {
+TEST(WithoutCredentials, HidesWhatStandsBeforeTheLastAtOfAProxy) {
     struct Case {
         std::string proxy;
         std::string shown;
@@ -68,14 +68,7 @@ TEST(ProxySettings, HideTheCredentialsOfEveryProxyInAMessage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.proxy);
         EXPECT_EQ(without_credentials(c.proxy), c.shown);
-        for (ProxySettings proxies : {ProxySettings{.http = c.proxy}, ProxySettings{.https = c.proxy}}) {
-            EXPECT_EQ(proxies.hide_credentials("bad '" + c.proxy + "' and again " + c.proxy),
-                      "bad '" + c.shown + "' and again " + c.shown);
-        }
     }
-    const ProxySettings both{"http://a:one@p1", "http://b:two@p2", ""};
-    EXPECT_EQ(both.hide_credentials("http://b:two@p2 http://a:one@p1"), "http://***@p2 http://***@p1");
-    EXPECT_EQ(ProxySettings{}.hide_credentials("no proxy"), "no proxy");
 }
 
 TEST(ClientSettingsFrom, MapsTheCertificateVariables) {

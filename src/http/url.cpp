@@ -1,5 +1,6 @@
 #include "http/url.h"
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 
@@ -7,6 +8,7 @@
 #include "http/curl_api.h"
 #include "http/errors.h"
 #include "http/runtime.h"
+#include "http/settings.h"
 
 namespace nuvracli::http {
 
@@ -28,6 +30,17 @@ Result<std::string> get_part(const CurlApi& curl, CURLU* handle, CURLUPart part,
 
 bool Url::same_origin(const Url& other) const {
     return scheme == other.scheme && host == other.host && port == other.port;
+}
+
+std::string Url::shown() const { return url_without_credentials(text); }
+
+// A proxy's credentials are found by the same rule within the whole text: applied to the scheme
+// and authority alone, it is the URL's.
+std::string url_without_credentials(std::string_view url) {
+    const size_t scheme_end = url.find("://");
+    const size_t authority_start = scheme_end == std::string_view::npos ? 0 : scheme_end + 3;
+    const size_t authority_end = std::min(url.find_first_of("/?#", authority_start), url.size());
+    return without_credentials(url.substr(0, authority_end)) + std::string(url.substr(authority_end));
 }
 
 Result<Url> parse_url(std::string_view text) {

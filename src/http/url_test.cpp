@@ -54,6 +54,46 @@ TEST(ParseUrl, RefusesWhatIsNotAnHttpUrl) {
     }
 }
 
+// Only the user name and password of the authority are hidden: an "@" after it belongs to the path,
+// the query or the fragment. `parsed` is how the URL shows once parsed (curl's text of it); none
+// when curl takes it for no URL, as it does when the password holds an unencoded "@" (the first
+// one ends the credentials, and what follows is no host), which fails without naming the URL.
+TEST(UrlWithoutCredentials, HidesTheUserNameAndPasswordOfTheAuthorityOnly) {
+    struct Case {
+        std::string text, shown;
+        std::optional<std::string> parsed;
+    };
+    const std::vector<Case> cases{
+        {"https://api.example/token", "https://api.example/token", "https://api.example/token"},
+        {"https://alice@api.example/token", "https://***@api.example/token", "https://***@api.example/token"},
+        {"https://alice:s3cr3t@api.example", "https://***@api.example", "https://***@api.example/"},
+        {"https://:s3cr3t@api.example/", "https://***@api.example/", "https://***@api.example/"},
+        {"https://al%40ice:s3%40cr3t@api.example/", "https://***@api.example/", "https://***@api.example/"},
+        {"https://alice:s3@cr3t@api.example/a", "https://***@api.example/a", std::nullopt},
+        {"https://api.example/a@b/c?d=e@f#g@h", "https://api.example/a@b/c?d=e@f#g@h",
+         "https://api.example/a@b/c?d=e@f#g@h"},
+        {"https://api.example?d=e@f", "https://api.example?d=e@f", "https://api.example/?d=e@f"},
+        {"https://alice:s3cr3t@api.example/a@b", "https://***@api.example/a@b", "https://***@api.example/a@b"},
+        {"http://alice:s3cr3t@[::1]/x", "http://***@[::1]/x", "http://***@[::1]/x"},
+        {"http://alice:s3cr3t@127.0.0.1:8443", "http://***@127.0.0.1:8443", "http://***@127.0.0.1:8443/"},
+        {"HTTPS://Alice:S3cr3t@API.example:8443/x", "HTTPS://***@API.example:8443/x",
+         "https://***@API.example:8443/x"},
+        {"alice:s3cr3t@api.example/a@b", "***@api.example/a@b", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(url_without_credentials(c.text), c.shown);
+        auto url = parse_url(c.text);
+        if (!c.parsed) {
+            ASSERT_FALSE(url);
+            EXPECT_EQ(url.error().causes, std::vector<std::string>{testing::url_parser_message(c.text)});
+            continue;
+        }
+        ASSERT_TRUE(url) << url.error().chain().back();
+        EXPECT_EQ(url->shown(), *c.parsed);
+    }
+}
+
 TEST(Url, SameOriginNeedsSchemeHostAndPort) {
     auto origin = [](const char* text) { return *parse_url(text); };
     auto base = origin("https://api.example/a");

@@ -100,6 +100,9 @@ TEST_F(LoginRedirect, TenInARowAreFollowedAndTheEleventhFails) {
     }
 }
 
+constexpr const char* kRefusalReason =
+    " not followed: a request that carries credentials does not leave https for plain http";
+
 // The refresh and the login from an https server redirected to plain http: neither is followed,
 // nothing reaches the http side, and the failure names both ends of the refused redirect.
 TEST_F(LoginRedirect, FromHttpsToHttpIsRefused) {
@@ -110,8 +113,7 @@ TEST_F(LoginRedirect, FromHttpsToHttpIsRefused) {
     secure.on("POST", kTokenPath, Reply::redirect(to, 307));
     write(config_file(), "server = \"" + secure.base_url() +
                              "\"\nclient_id = \"\"\nclient_secret = \"\"\nusername = \"alice\"\npassword = \"pw\"\n");
-    const std::string refusal = "redirect from " + from + " to " + to +
-                                " not followed: it would send the request's credentials unencrypted";
+    const std::string refusal = "redirect from " + from + " to " + to + kRefusalReason;
     struct Case {
         const char* lang;
         std::vector<std::string> args;
@@ -136,6 +138,59 @@ TEST_F(LoginRedirect, FromHttpsToHttpIsRefused) {
         EXPECT_EQ(result.err, c.err);
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(secure.requests_to(kTokenPath).size(), c.cached_refresh_token ? 2u : 1u);
+        EXPECT_TRUE(elsewhere.requests().empty());
+    }
+}
+
+// After an https hop, the redirect to plain http is refused where it comes: the report names the token
+// endpoint as the request's URL, and the hop and the http target as the ends of the refused redirect.
+// One of the refresh and the login goes that way and the endpoint answers the other: a refused refresh
+// is dropped and the login made; a refused login, after a refresh that the endpoint turned down, is
+// what the report says.
+TEST_F(LoginRedirect, FromHttpsToHttpIsRefusedAfterAnHttpsHop) {
+    fake::FakePlatform secure(fake::Scheme::https);
+    ASSERT_TRUE(secure.running()) << secure.start_error();
+    secure.tokens().add_account("alice", "pw");
+    secure.require_bearer(false);  // the hop is no token endpoint
+    const std::string endpoint = secure.base_url() + std::string(kTokenPath);
+    const std::string hop = secure.base_url() + "/hop";
+    const std::string to = elsewhere_url(kTokenPath);
+    secure.on("POST", "/hop", Reply::redirect(to, 307));
+    write(config_file(), "server = \"" + secure.base_url() +
+                             "\"\nclient_id = \"\"\nclient_secret = \"\"\nusername = \"alice\"\npassword = \"pw\"\n");
+    const std::string refresh_form =
+        fmt::format("{}&grant_type=refresh_token&refresh_token=ref&{}", kPasswordPair, kLongScope);
+    struct Case {
+        std::string redirected_grant;  // the grant type whose request is sent to the hop
+        std::string out;
+        std::string err;
+        std::string hopped_form;  // the form that reached the hop
+    };
+    const std::vector<Case> cases{
+        {"refresh_token", "Login successful. Token cached.\n", "", refresh_form},
+        {"password", "",
+         "Error: Failed to send login request\n  Cause: error sending request for url (" + endpoint +
+             ")\n  Cause: redirect from " + hop + " to " + to + kRefusalReason + "\n",
+         kAliceForm},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.redirected_grant);
+        secure.clear_requests();
+        const std::string grant = "grant_type=" + c.redirected_grant;
+        secure.on("POST", kTokenPath, [&secure, grant](const fake::RecordedRequest& request) {
+            if (request.body.find(grant) != std::string::npos) return Reply::redirect("/hop", 307);
+            return secure.tokens().answer(request.header("Content-Type"), request.body);
+        });
+        write(token_file(), CachedToken{"old", "ref", 0, "password"}.serialize());
+        RunResult result =
+            run({"auth", "login"}, {{"LANG", kEnglish}, {"SSL_CERT_FILE", fake::test_certificate()->cert_path}});
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.status, c.err.empty() ? 0 : 1);
+        EXPECT_EQ(token_bodies(secure), (std::vector<std::string>{refresh_form, kAliceForm}));
+        auto hopped = secure.requests_to("/hop");
+        ASSERT_EQ(hopped.size(), 1u);
+        EXPECT_EQ(hopped[0].body, c.hopped_form);
         EXPECT_TRUE(elsewhere.requests().empty());
     }
 }
