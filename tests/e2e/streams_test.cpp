@@ -7,12 +7,12 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "e2e/error_report.h"
 #include "e2e/platform_cli.h"
 #include "json/reader.h"
 
@@ -23,14 +23,6 @@ using fake::Reply;
 
 constexpr const char* kGroupedPath = "/api/client/v2/box/grouped";
 constexpr const char* kGrouped = "/api/client/v2/box/grouped?lite=true";
-
-// The report of a failure without causes, in each form.
-std::string text_report(std::string_view label, std::string_view message) {
-    return std::string(label) + ": " + std::string(message) + "\n";
-}
-std::string json_report(std::string_view message) {
-    return "{\n  \"cause\": null,\n  \"message\": \"" + std::string(message) + "\",\n  \"status\": \"error\"\n}\n";
-}
 
 // Runs through a shell that hands the program its standard streams redirected, as `redirection`
 // says ("1>&-" closes standard output, ">/dev/full" points it at a full disk).
@@ -61,12 +53,12 @@ TEST_F(ShellRedirectedStreams, AStandardOutputThatRefusesTheBytesFailsTheCommand
         size_t requests;  // to the box list, before the write
     };
     const std::vector<Case> cases{
-        {"1>&-", kEnglish, {"box", "list"}, text_report("Error", closed), 1},
+        {"1>&-", kEnglish, {"box", "list"}, text_report(closed), 1},
         {"1>&-", kEnglish, {"--json", "box", "list"}, json_report(closed), 1},
-        {"1>&-", kEnglish, {"config", "show"}, text_report("Error", closed), 0},
-        {"1>&-", kEnglish, {"--help"}, text_report("Error", closed), 0},
-        {">/dev/full", kEnglish, {"box", "list"}, text_report("Error", full), 1},
-        {">/dev/full", kChinese, {"box", "list"}, text_report("错误", full_in_chinese), 1},
+        {"1>&-", kEnglish, {"config", "show"}, text_report(closed), 0},
+        {"1>&-", kEnglish, {"--help"}, text_report(closed), 0},
+        {">/dev/full", kEnglish, {"box", "list"}, text_report(full), 1},
+        {">/dev/full", kChinese, {"box", "list"}, text_report(full_in_chinese, {}, kChinese), 1},
         {">/dev/full", kEnglish, {"--json", "box", "list"}, json_report(full), 1},
         {">/dev/full", kChinese, {"config", "show", "--json"}, json_report(full_in_chinese), 0},
     };
