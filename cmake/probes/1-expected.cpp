@@ -2,7 +2,7 @@
 // only when __cpp_concepts reports 202002L, which clang 16 does not although it has what they
 // need: there, state that value. Older clangs lack it.
 // Setting: -U__cpp_concepts -D__cpp_concepts=202002L -Wno-builtin-macro-redefined
-// Cannot build nuvracli: libstdc++'s std::expected and std::variant need conditionally trivial special members (GCC 12, clang 16 or later)
+// Stopped: libstdc++'s std::expected and std::variant need conditionally trivial copies (GCC 12, clang 16 or later)
 #include <expected>
 #include <string>
 #include <variant>

@@ -3,7 +3,7 @@
 // out, and fails there: no tuple can be built from its elements (std::map's emplace does). There,
 // libstdc++ is told it has no tuple-like support, as in C++20; nothing here uses it.
 // Setting: -D__cpp_lib_tuple_like=0
-// Cannot build nuvracli: it cannot build a std::tuple from its elements with this libstdc++ in C++23
+// Stopped: it cannot build a std::tuple from its elements with this libstdc++ in C++23
 #include <tuple>
 int main() {
     std::tuple<int> t(0);

@@ -77,7 +77,8 @@ const std::vector<FamilyCase> kControlCases = {
      .target = "/api/v2/control/group/42",
      .reply = Reply::json(R"({"type":"1"})"),
      .err = text_report("Failed to parse control group response",
-                        {"error decoding response body", "invalid type: string \"1\", expected i32 at line 1 column 11"}),
+                        {"error decoding response body",
+                         "invalid type: string \"1\", expected i32 at line 1 column 11"}),
      .status = 1},
 
     // add: the definition is read before anything is sent and goes out compact with sorted keys.
@@ -172,7 +173,8 @@ const std::vector<FamilyCase> kControlCases = {
      .target = "/api/v2/control/group/write/value",
      .reply = Reply::json("{}", 429),
      .body = R"({"value":1})",
-     .err = text_report("写入控制组值失败", {"请求频率超限 (限制: 80次/分, 3000次/时, 30000次/天)"}, kChinese),
+     .err = text_report("写入控制组值失败", {"请求频率超限 (限制: 80次/分, 3000次/时, 30000次/天)"},
+                        kChinese),
      .status = 1,
      .lang = kChinese},
 };

@@ -278,7 +278,8 @@ const std::vector<FamilyCase> kDmonCases = {
      .target = "/api/v2/box/9/dmon/del",
      .reply = Reply::json("", 401),
      .body = "[1]",
-     .err = text_report("删除监控点(BoxID: 9) 失败", {"认证失败，请重新登录 (nuvracli auth login)"}, kChinese),
+     .err = text_report("删除监控点(BoxID: 9) 失败", {"认证失败，请重新登录 (nuvracli auth login)"},
+                        kChinese),
      .status = 1,
      .lang = kChinese},
 };

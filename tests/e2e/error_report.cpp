@@ -38,7 +38,8 @@ std::string json_report(std::string_view message, const std::vector<std::string>
         for (size_t i = 0; i < causes.size(); ++i) cause += (i == 0 ? "\n    " : ",\n    ") + json_string(causes[i]);
         cause += "\n  ]";
     }
-    return fmt::format("{{\n  \"cause\": {},\n  \"message\": {},\n  \"status\": \"error\"\n}}\n", cause, json_string(message));
+    return fmt::format("{{\n  \"cause\": {},\n  \"message\": {},\n  \"status\": \"error\"\n}}\n", cause,
+                       json_string(message));
 }
 
 }  // namespace nuvracli::e2e
