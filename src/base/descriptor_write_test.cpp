@@ -79,29 +79,36 @@ private:
     struct sigaction previous_ {};
 };
 
-// A blocking write that waits on a slow reader and is interrupted by a signal: it returns what it
-// wrote, or fails with EINTR when it wrote nothing yet. Two signals come between reads, so that
-// the second finds the write waiting with nothing written; every byte still arrives, in order.
+// A write that waits on a slow reader and is interrupted by a signal goes on: a blocking one
+// returns what it wrote, or fails with EINTR when it wrote nothing yet; a non-blocking one waits in
+// poll, which fails with EINTR. Two signals come between reads, so that the second finds the write
+// waiting with nothing written; every byte still arrives, in order.
 TEST(WriteWhole, AWriteInterruptedBySignalsGoesOn) {
     const std::string bytes = numbered_bytes(256 << 10);
-    Pipe pipe;
     const InterruptingHandler handler(SIGUSR1);
-    handled_signals = 0;
     const pthread_t writer = pthread_self();
     auto interrupt_writer = [writer] {
         pthread_kill(writer, SIGUSR1);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     };
-    std::string received;
-    std::thread reader = read_slowly(pipe.read_end(), received, [&] {
-        interrupt_writer();
-        interrupt_writer();
-    });
-    EXPECT_EQ(write_whole(pipe.write_end(), bytes), 0);
-    pipe.close_write();
-    reader.join();
-    EXPECT_GT(handled_signals.load(), 0);
-    EXPECT_TRUE(received == bytes) << received.size() << " bytes of " << bytes.size();
+    for (const bool nonblocking : {false, true}) {
+        SCOPED_TRACE(nonblocking ? "non-blocking" : "blocking");
+        Pipe pipe;
+        if (nonblocking) {
+            ASSERT_EQ(fcntl(pipe.write_end(), F_SETFL, O_NONBLOCK), 0);
+        }
+        handled_signals = 0;
+        std::string received;
+        std::thread reader = read_slowly(pipe.read_end(), received, [&] {
+            interrupt_writer();
+            interrupt_writer();
+        });
+        EXPECT_EQ(write_whole(pipe.write_end(), bytes), 0);
+        pipe.close_write();
+        reader.join();
+        EXPECT_GT(handled_signals.load(), 0);
+        EXPECT_TRUE(received == bytes) << received.size() << " bytes of " << bytes.size();
+    }
 }
 
 // A failure is the system's own errno, never a wait: a reader that has gone, a full disk, a

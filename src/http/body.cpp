@@ -6,8 +6,8 @@ namespace nuvracli::http {
 
 namespace {
 
-// Room for the words that an error's message puts before the text of a failed answer, so that
-// they go in without the text moving elsewhere.
+// Room for the words that an error's message puts before a body's text, so that they go in
+// without the text moving elsewhere.
 constexpr size_t kRoomBeforeFailureText = 4096;
 
 }  // namespace

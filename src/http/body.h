@@ -30,8 +30,9 @@ public:
 
     // The bytes in one view. A whole body's are viewed as they are; a failed answer's pieces are
     // first joined into one (TextPieces::join_in_place, which allocates and throws std::bad_alloc
-    // when out of memory). Its text, taken afterwards, is then made beside those bytes rather than
-    // from pieces given back as it goes: an error's message takes the text without a view.
+    // when out of memory). After that its bytes are one piece, as a whole body's are, and the text
+    // taken from them is made while all of them are still held: so an error's message takes the
+    // text without a view.
     std::string_view view();
 
     // The bytes as UTF-8 text by the charset of `content_type` (see decode_body), taken out of

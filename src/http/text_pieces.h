@@ -1,5 +1,5 @@
 // The bytes of a body that is to become one string, in pieces of mapped memory: as a failed answer
-// receives them, or as one piece when they came whole.
+// receives them, or as one piece of any length when they came whole.
 #pragma once
 
 #include <cstddef>
@@ -12,8 +12,10 @@
 namespace nuvracli::http {
 
 // Whatever the pieces are made into (joined here, or decoded by their reader), each is given back
-// as soon as it is used, so that the string made from them costs about its own size at its peak,
-// whether or not the body's length was known in advance.
+// as soon as it is used, so that the string made from pieces received as they came costs about its
+// own size at its peak, whether or not the body's length was known in advance. A body that came
+// whole is one piece, given back only once all of it is used: its string costs its own size and
+// the body's.
 class TextPieces {
 public:
     TextPieces() = default;

@@ -1,6 +1,7 @@
 // The control commands against the fake platform: list, get, add, delete and write.
 #include <vector>
 
+#include "e2e/error_report.h"
 #include "e2e/family_case.h"
 
 namespace nuvracli::e2e {
@@ -46,9 +47,8 @@ const std::vector<FamilyCase> kControlCases = {
      .method = "GET",
      .target = "/api/v2/control/groups",
      .reply = Reply::json("{}"),
-     .err = "Error: Failed to parse control group list response\n"
-            "  Cause: error decoding response body\n"
-            "  Cause: invalid type: map, expected a sequence at line 1 column 0\n",
+     .err = text_report("Failed to parse control group list response",
+                        {"error decoding response body", "invalid type: map, expected a sequence at line 1 column 0"}),
      .status = 1},
 
     // get: the group as pretty JSON in both modes.
@@ -69,16 +69,16 @@ const std::vector<FamilyCase> kControlCases = {
      .method = "GET",
      .target = "/api/v2/control/group/42",
      .reply = Reply{.status = 404, .body = "no such group", .content_type = "text/plain"},
-     .err = "Error: Failed to get control group(ID: 42)\n  Cause: Resource not found: no such group\n",
+     .err = text_report("Failed to get control group(ID: 42)", {"Resource not found: no such group"}),
      .status = 1},
     {.name = "GetTypeAsString",
      .args = {"control", "get", "42"},
      .method = "GET",
      .target = "/api/v2/control/group/42",
      .reply = Reply::json(R"({"type":"1"})"),
-     .err = "Error: Failed to parse control group response\n"
-            "  Cause: error decoding response body\n"
-            "  Cause: invalid type: string \"1\", expected i32 at line 1 column 11\n",
+     .err = text_report("Failed to parse control group response",
+                        {"error decoding response body",
+                         "invalid type: string \"1\", expected i32 at line 1 column 11"}),
      .status = 1},
 
     // add: the definition is read before anything is sent and goes out compact with sorted keys.
@@ -91,11 +91,11 @@ const std::vector<FamilyCase> kControlCases = {
      .out = "{\n  \"name\": \"g\",\n  \"uid\": 7\n}\n"},
     {.name = "AddTextThatIsNotJson",
      .args = {"control", "add", R"({"a":)"},
-     .err = "Error: EOF while parsing a value at line 1 column 5\n",
+     .err = text_report("EOF while parsing a value at line 1 column 5"),
      .status = 1},
     {.name = "AddWordThatIsNotJsonJson",
      .args = {"--json", "control", "add", "pump"},
-     .err = "{\n  \"cause\": null,\n  \"message\": \"expected value at line 1 column 1\",\n  \"status\": \"error\"\n}\n",
+     .err = json_report("expected value at line 1 column 1"),
      .status = 1},
     {.name = "AddEmptyAnswer",
      .args = {"control", "add", "[]"},
@@ -103,9 +103,8 @@ const std::vector<FamilyCase> kControlCases = {
      .target = "/api/v2/control/group",
      .reply = Reply::empty(),
      .body = "[]",
-     .err = "Error: Failed to parse add control group response\n"
-            "  Cause: error decoding response body\n"
-            "  Cause: EOF while parsing a value at line 1 column 0\n",
+     .err = text_report("Failed to parse add control group response",
+                        {"error decoding response body", "EOF while parsing a value at line 1 column 0"}),
      .status = 1},
 
     // delete: {"uids":[...]} of the readable IDs; the answer is never read.
@@ -174,7 +173,8 @@ const std::vector<FamilyCase> kControlCases = {
      .target = "/api/v2/control/group/write/value",
      .reply = Reply::json("{}", 429),
      .body = R"({"value":1})",
-     .err = "错误: 写入控制组值失败\n  原因: 请求频率超限 (限制: 80次/分, 3000次/时, 30000次/天)\n",
+     .err = text_report("写入控制组值失败", {"请求频率超限 (限制: 80次/分, 3000次/时, 30000次/天)"},
+                        kChinese),
      .status = 1,
      .lang = kChinese},
 };

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "e2e/error_report.h"
 #include "e2e/family_case.h"
 
 namespace nuvracli::e2e {
@@ -67,9 +68,9 @@ constexpr const char* kGroupsTable =
     "| 2  | Pump   |\n"
     "+----+--------+\n";
 
-constexpr const char* kIdsOrNames = "Error: Either --ids or --names is required\n";
-constexpr const char* kIdOrName = "Error: Either --id or --name is required\n";
-constexpr const char* kBoxIdOrNo = "Error: Either --box-id or --box-no is required\n";
+const std::string kIdsOrNames = text_report("Either --ids or --names is required");
+const std::string kIdOrName = text_report("Either --id or --name is required");
+const std::string kBoxIdOrNo = text_report("Either --box-id or --box-no is required");
 
 const std::vector<FamilyCase> kDmonCases = {
     // list
@@ -106,7 +107,7 @@ const std::vector<FamilyCase> kDmonCases = {
      .status = 1},
     {.name = "GetWithoutBoxInChineseJson",
      .args = {"dmon", "get-value", "--names", "a", "--json"},
-     .err = "{\n  \"cause\": null,\n  \"message\": \"必须指定 --box-id 或 --box-no\",\n  \"status\": \"error\"\n}\n",
+     .err = json_report("必须指定 --box-id 或 --box-no"),
      .status = 1,
      .lang = kChinese},
     // get-value: the body and the target
@@ -172,8 +173,8 @@ const std::vector<FamilyCase> kDmonCases = {
      .target = kReadBox1,
      .reply = Reply::json(R"({"id":1})"),
      .body = R"({"ids":[1],"timeOut":6000})",
-     .err = "Error: Failed to parse dmon values response\n  Cause: error decoding response body\n"
-            "  Cause: invalid type: map, expected a sequence at line 1 column 0\n",
+     .err = text_report("Failed to parse dmon values response",
+                        {"error decoding response body", "invalid type: map, expected a sequence at line 1 column 0"}),
      .status = 1},
     {.name = "GetRejected",
      .args = {"dmon", "get-value", "--box-id", "1", "--ids", "1"},
@@ -181,7 +182,7 @@ const std::vector<FamilyCase> kDmonCases = {
      .target = kReadBox1,
      .reply = Reply::json("", 403),
      .body = R"({"ids":[1],"timeOut":6000})",
-     .err = "Error: Failed to get dmon values\n  Cause: Permission denied\n",
+     .err = text_report("Failed to get dmon values", {"Permission denied"}),
      .status = 1},
     // set-value: the checks, in their order, before any request
     {.name = "SetNeitherIdNorName",
@@ -194,7 +195,7 @@ const std::vector<FamilyCase> kDmonCases = {
      .status = 1},
     {.name = "SetWithoutBoxInChinese",
      .args = {"dmon", "set-value", "--name", "n", "--value", "1"},
-     .err = "错误: 必须指定 --box-id 或 --box-no\n",
+     .err = text_report("必须指定 --box-id 或 --box-no", {}, kChinese),
      .status = 1,
      .lang = kChinese},
     // set-value: the body and the target
@@ -240,7 +241,7 @@ const std::vector<FamilyCase> kDmonCases = {
      .target = kWriteBox3,
      .reply = Reply{.status = 400, .headers = {{"X-Nuvra-Code", "2002"}}, .body = "read only"},
      .body = R"({"id":"1","value_type":0,"value":"x","flag":true})",
-     .err = "Error: Failed to write dmon value\n  Cause: API error (code: 2002): read only\n",
+     .err = text_report("Failed to write dmon value", {"API error (code: 2002): read only"}),
      .status = 1},
     // groups
     {.name = "GroupsInObjectAndArrayForm",
@@ -254,7 +255,7 @@ const std::vector<FamilyCase> kDmonCases = {
      .method = "GET",
      .target = "/api/v2/box/9/dmon/groups",
      .reply = Reply::json("no box 9", 404),
-     .err = "Error: Failed to get dmon groups(BoxID: 9)\n  Cause: Resource not found: no box 9\n",
+     .err = text_report("Failed to get dmon groups(BoxID: 9)", {"Resource not found: no box 9"}),
      .status = 1},
     // delete
     {.name = "DeleteWithEmptyIds",
@@ -277,7 +278,8 @@ const std::vector<FamilyCase> kDmonCases = {
      .target = "/api/v2/box/9/dmon/del",
      .reply = Reply::json("", 401),
      .body = "[1]",
-     .err = "错误: 删除监控点(BoxID: 9) 失败\n  原因: 认证失败，请重新登录 (nuvracli auth login)\n",
+     .err = text_report("删除监控点(BoxID: 9) 失败", {"认证失败，请重新登录 (nuvracli auth login)"},
+                        kChinese),
      .status = 1,
      .lang = kChinese},
 };

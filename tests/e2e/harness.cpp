@@ -136,42 +136,108 @@ void wait_for_end(pid_t child, RunResult& result) {
     result.peak_memory_kib = usage.ru_maxrss;
 }
 
-// The child's SIGPIPE as the run asks: reset to the default unless it is to be inherited
-// ignored, and blocked or not, whatever this process does with it.
-class ChildSignals {
-public:
-    explicit ChildSignals(InheritedBrokenPipe broken_pipe) {
-        ignore_broken_pipe_here();
-        posix_spawnattr_init(&attributes_);
-        sigset_t none;
-        sigemptyset(&none);
-        sigset_t broken_pipe_only = none;
-        sigaddset(&broken_pipe_only, SIGPIPE);
-        short flags = POSIX_SPAWN_SETSIGMASK;
-        // Exec keeps an ignored disposition: left alone, this process's own is handed down.
-        if (broken_pipe != InheritedBrokenPipe::Ignored) {
-            flags |= POSIX_SPAWN_SETSIGDEF;
-            posix_spawnattr_setsigdefault(&attributes_, &broken_pipe_only);
-        }
-        posix_spawnattr_setsigmask(&attributes_, broken_pipe == InheritedBrokenPipe::Blocked ? &broken_pipe_only : &none);
-        posix_spawnattr_setflags(&attributes_, flags);
-    }
-    ~ChildSignals() { posix_spawnattr_destroy(&attributes_); }
-    ChildSignals(const ChildSignals&) = delete;
-    ChildSignals& operator=(const ChildSignals&) = delete;
+// True when a step of starting a child succeeded; else the test fails, naming the step.
+bool succeeded(const char* step, int error) {
+    if (error != 0) report_setup_failure(step, error);
+    return error == 0;
+}
 
-    const posix_spawnattr_t* attributes() const { return &attributes_; }
+// One of posix_spawn's setting objects, made and destroyed by the given functions.
+template <class Object, int (*make)(Object*), int (*destroy)(Object*)>
+class SpawnSettings {
+public:
+    explicit SpawnSettings(const char* make_name) : made_(succeeded(make_name, make(&object_))) {}
+    ~SpawnSettings() {
+        if (made_) destroy(&object_);
+    }
+    SpawnSettings(const SpawnSettings&) = delete;
+    SpawnSettings& operator=(const SpawnSettings&) = delete;
+
+    bool made() const { return made_; }
+    Object* get() { return &object_; }
 
 private:
-    // This process ignores SIGPIPE for good, so that there is an ignored one to hand down; nothing
-    // here is meant to die of a reader that has gone, either.
-    static void ignore_broken_pipe_here() {
-        static const bool ignored = signal(SIGPIPE, SIG_IGN) != SIG_ERR;
-        (void)ignored;
-    }
-
-    posix_spawnattr_t attributes_;
+    Object object_;
+    bool made_;
 };
+
+using FileActions =
+    SpawnSettings<posix_spawn_file_actions_t, posix_spawn_file_actions_init, posix_spawn_file_actions_destroy>;
+using Attributes = SpawnSettings<posix_spawnattr_t, posix_spawnattr_init, posix_spawnattr_destroy>;
+
+// The child's standard input from /dev/null, its output streams into the pipes.
+bool set_standard_streams(posix_spawn_file_actions_t* actions, const Pipe& out, const Pipe& err) {
+    return succeeded("posix_spawn_file_actions_addopen",
+                     posix_spawn_file_actions_addopen(actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0)) &&
+           succeeded("posix_spawn_file_actions_adddup2",
+                     posix_spawn_file_actions_adddup2(actions, out.write_end(), STDOUT_FILENO)) &&
+           succeeded("posix_spawn_file_actions_adddup2",
+                     posix_spawn_file_actions_adddup2(actions, err.write_end(), STDERR_FILENO));
+}
+
+// The child's SIGPIPE as the run asks, whatever this process does with it: the default
+// disposition unless it is to start ignored, and blocked or not.
+bool set_sigpipe(posix_spawnattr_t* attributes, SigpipeAtStart sigpipe) {
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t sigpipe_only = none;
+    sigaddset(&sigpipe_only, SIGPIPE);
+    short flags = POSIX_SPAWN_SETSIGMASK;
+    if (sigpipe != SigpipeAtStart::Ignored) {
+        flags |= POSIX_SPAWN_SETSIGDEF;
+        if (!succeeded("posix_spawnattr_setsigdefault", posix_spawnattr_setsigdefault(attributes, &sigpipe_only))) {
+            return false;
+        }
+    }
+    const sigset_t* mask = sigpipe == SigpipeAtStart::Blocked ? &sigpipe_only : &none;
+    return succeeded("posix_spawnattr_setsigmask", posix_spawnattr_setsigmask(attributes, mask)) &&
+           succeeded("posix_spawnattr_setflags", posix_spawnattr_setflags(attributes, flags));
+}
+
+// posix_spawn can give a child a signal's default disposition but cannot make it ignore one: an
+// ignored disposition comes only from the parent's own. So while a child that is to start with
+// SIGPIPE ignored is started, this process ignores it; its own disposition comes back afterwards.
+class SigpipeIgnoredWhileStarting {
+public:
+    SigpipeIgnoredWhileStarting() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        ready_ = sigaction(SIGPIPE, &ignore, &previous_) == 0;
+        if (!ready_) report_setup_failure("sigaction", errno);
+    }
+    ~SigpipeIgnoredWhileStarting() {
+        if (ready_ && sigaction(SIGPIPE, &previous_, nullptr) != 0) report_setup_failure("sigaction", errno);
+    }
+    SigpipeIgnoredWhileStarting(const SigpipeIgnoredWhileStarting&) = delete;
+    SigpipeIgnoredWhileStarting& operator=(const SigpipeIgnoredWhileStarting&) = delete;
+
+    bool ready() const { return ready_; }
+
+private:
+    struct sigaction previous_ {};
+    bool ready_ = false;
+};
+
+// Starts the child as the settings say; its id, or nothing when a step failed (the test fails).
+std::optional<pid_t> start_child(const std::string& program, std::vector<char*>& argv, std::vector<char*>& environment,
+                                 const Pipe& out, const Pipe& err, SigpipeAtStart sigpipe) {
+    FileActions actions("posix_spawn_file_actions_init");
+    Attributes attributes("posix_spawnattr_init");
+    if (!actions.made() || !attributes.made() || !set_standard_streams(actions.get(), out, err) ||
+        !set_sigpipe(attributes.get(), sigpipe)) {
+        return std::nullopt;
+    }
+    std::optional<SigpipeIgnoredWhileStarting> ignored;
+    if (sigpipe == SigpipeAtStart::Ignored) ignored.emplace();
+    if (ignored && !ignored->ready()) return std::nullopt;
+    pid_t child = 0;
+    lower_peak_memory_to_current();
+    const int spawned =
+        posix_spawn(&child, program.c_str(), actions.get(), attributes.get(), argv.data(), environment.data());
+    if (!succeeded("posix_spawn", spawned)) return std::nullopt;
+    return child;
+}
 
 }  // namespace
 
@@ -192,7 +258,7 @@ TempHome::~TempHome() {
 const char* cli_binary() { return NUVRACLI_BINARY; }
 
 RunResult run_process(const std::string& program, const std::vector<std::string>& argv, const Env& variables,
-                      const OutputPipes& outputs, InheritedBrokenPipe broken_pipe) {
+                      const OutputPipes& outputs, SigpipeAtStart sigpipe) {
     std::vector<std::string> args = argv;
     std::vector<std::string> environment;
     for (const auto& [name, value] : variables) environment.push_back(name + "=" + value);
@@ -207,21 +273,8 @@ RunResult run_process(const std::string& program, const std::vector<std::string>
             report_setup_failure("fcntl", errno);
         }
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out.write_end(), STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, err.write_end(), STDERR_FILENO);
-    const ChildSignals signals(broken_pipe);
-    pid_t child = 0;
-    lower_peak_memory_to_current();
-    int spawned =
-        posix_spawn(&child, program.c_str(), &actions, signals.attributes(), arg_pointers.data(), env_pointers.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        report_setup_failure("posix_spawn", spawned);
-        return RunResult{};
-    }
+    const std::optional<pid_t> child = start_child(program, arg_pointers, env_pointers, out, err, sigpipe);
+    if (!child) return RunResult{};
     out.close_write();
     err.close_write();
     for (auto [pipe, settings] : with_settings(out, err, outputs)) {
@@ -229,8 +282,8 @@ RunResult run_process(const std::string& program, const std::vector<std::string>
     }
 
     RunResult result;
-    drain(child, out, err, outputs, result);
-    wait_for_end(child, result);
+    drain(*child, out, err, outputs, result);
+    wait_for_end(*child, result);
     return result;
 }
 

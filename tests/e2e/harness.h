@@ -57,14 +57,14 @@ struct OutputPipes {
     OutputPipe err;
 };
 
-// How SIGPIPE stands in the parent that starts the child, which the child inherits: an ignored
-// disposition and the signal mask carry over exec.
-enum class InheritedBrokenPipe { Default, Ignored, Blocked };
+// How SIGPIPE stands in the child when it starts, as a parent hands it down (exec keeps an
+// ignored disposition and the signal mask): its default disposition, ignored, or blocked.
+enum class SigpipeAtStart { Default, Ignored, Blocked };
 
 // Runs `program` with the whole argument vector `argv` (argv[0] included) and exactly the
 // environment `variables`, standard input from /dev/null. A run that outlives 60 s is killed.
 RunResult run_process(const std::string& program, const std::vector<std::string>& argv, const Env& variables,
-                      const OutputPipes& outputs = {}, InheritedBrokenPipe broken_pipe = InheritedBrokenPipe::Default);
+                      const OutputPipes& outputs = {}, SigpipeAtStart sigpipe = SigpipeAtStart::Default);
 
 // Runs nuvracli with `args`; without HOME in `env` the run gets a temporary home of its own.
 RunResult run_cli(const std::vector<std::string>& args, const Env& env = {});

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "e2e/error_report.h"
 #include "e2e/raw_server_cli.h"
 
 namespace nuvracli::e2e {
@@ -102,20 +103,34 @@ struct Ending {
     bool json = false;
 };
 
+// Where the failed answer's text stands in a report that an ending is cut from.
+constexpr std::string_view kAnswerTextMark = "<the answer's text>";
+
+// The ending of a run in `lang`, in JSON or as text, whose messages are `out_of_memory` and
+// `delete_failed`.
+Ending ending_in(std::string what, std::string lang, bool json, std::string_view out_of_memory,
+                 std::string_view delete_failed) {
+    auto report = [&](std::string_view message, const std::vector<std::string>& causes) {
+        return json ? json_report(message, causes) : text_report(message, causes, lang);
+    };
+    const std::string failure =
+        report(delete_failed, {"HTTP 500 Internal Server Error : " + std::string(kAnswerTextMark)});
+    const size_t mark = failure.find(kAnswerTextMark);
+    return {std::move(what),
+            lang,
+            json ? std::vector<std::string>{"--json"} : std::vector<std::string>{},
+            report(out_of_memory, {}),
+            failure.substr(0, mark),
+            failure.substr(mark + kAnswerTextMark.size()),
+            json};
+}
+
 const std::vector<Ending>& endings() {
     static const std::vector<Ending> all{
-        {"English text", kEnglish, {}, "Error: out of memory\n",
-         "Error: Failed to delete group(ID: 5)\n  Cause: HTTP 500 Internal Server Error : ", "\n"},
-        {"Chinese text", kChinese, {}, "错误: 内存不足\n",
-         "错误: 删除分组(ID: 5) 失败\n  原因: HTTP 500 Internal Server Error : ", "\n"},
-        {"English JSON", kEnglish, {"--json"},
-         "{\n  \"cause\": null,\n  \"message\": \"out of memory\",\n  \"status\": \"error\"\n}\n",
-         "{\n  \"cause\": [\n    \"HTTP 500 Internal Server Error : ",
-         "\"\n  ],\n  \"message\": \"Failed to delete group(ID: 5)\",\n  \"status\": \"error\"\n}\n", true},
-        {"Chinese JSON", kChinese, {"--json"},
-         "{\n  \"cause\": null,\n  \"message\": \"内存不足\",\n  \"status\": \"error\"\n}\n",
-         "{\n  \"cause\": [\n    \"HTTP 500 Internal Server Error : ",
-         "\"\n  ],\n  \"message\": \"删除分组(ID: 5) 失败\",\n  \"status\": \"error\"\n}\n", true},
+        ending_in("English text", kEnglish, false, "out of memory", "Failed to delete group(ID: 5)"),
+        ending_in("Chinese text", kChinese, false, "内存不足", "删除分组(ID: 5) 失败"),
+        ending_in("English JSON", kEnglish, true, "out of memory", "Failed to delete group(ID: 5)"),
+        ending_in("Chinese JSON", kChinese, true, "内存不足", "删除分组(ID: 5) 失败"),
     };
     return all;
 }
@@ -174,8 +189,8 @@ TEST_F(MemoryTest, AnAnswerBeyondTheMemoryOfTheRunIsAFailedCommand) {
     std::string records = "HTTP/1.1 200 OK\r\n\r\n[{\"name\":\"g\",\"boxRegs\":[";
     while (records.size() < (size_t{12} << 20)) records += R"({"id":1},)";
     records += R"({"id":1}]}])";
-    const std::string body_out_of_memory = "Error: Failed to parse Nuvra group list response\n"
-                                           "  Cause: error reading a body from connection\n  Cause: out of memory\n";
+    const std::string body_out_of_memory = text_report("Failed to parse Nuvra group list response",
+                                                       {"error reading a body from connection", "out of memory"});
     struct Case {
         std::string what;
         std::string reply;
@@ -186,7 +201,7 @@ TEST_F(MemoryTest, AnAnswerBeyondTheMemoryOfTheRunIsAFailedCommand) {
          blank_array_after(fmt::format("HTTP/1.1 200 OK\r\nContent-Length: {}\r\n\r\n", kBlanks + 2)),
          body_out_of_memory},
         {"a body until the connection closes", blank_array_after("HTTP/1.1 200 OK\r\n\r\n"), body_out_of_memory},
-        {"records that outgrow the memory", std::move(records), "Error: out of memory\n"},
+        {"records that outgrow the memory", std::move(records), text_report("out of memory")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "e2e/error_report.h"
 #include "e2e/platform_cli.h"
 #include "json/reader.h"
 
@@ -24,19 +24,11 @@ using fake::Reply;
 constexpr const char* kGroupedPath = "/api/client/v2/box/grouped";
 constexpr const char* kGrouped = "/api/client/v2/box/grouped?lite=true";
 
-// The report of a failure without causes, in each form.
-std::string text_report(std::string_view label, std::string_view message) {
-    return std::string(label) + ": " + std::string(message) + "\n";
-}
-std::string json_report(std::string_view message) {
-    return "{\n  \"cause\": null,\n  \"message\": \"" + std::string(message) + "\",\n  \"status\": \"error\"\n}\n";
-}
-
 // Runs through a shell that hands the program its standard streams redirected, as `redirection`
 // says ("1>&-" closes standard output, ">/dev/full" points it at a full disk).
-class RedirectedStreams : public PlatformCliTest {
+class ShellRedirectedStreams : public PlatformCliTest {
 protected:
-    RunResult run_redirected(const std::string& redirection, const std::vector<std::string>& args,
+    RunResult run_with_shell_redirection(const std::string& redirection, const std::vector<std::string>& args,
                              const std::string& lang = kEnglish) {
         std::vector<std::string> argv = {"sh", "-c", "exec \"$0\" \"$@\" " + redirection, cli_binary()};
         argv.insert(argv.end(), args.begin(), args.end());
@@ -47,7 +39,7 @@ protected:
 // A standard output that refuses the bytes, closed or on a full disk, is a failed command with
 // the write failure report in its language and form, whatever the command; a command that asks
 // the platform has asked it first.
-TEST_F(RedirectedStreams, AStandardOutputThatRefusesTheBytesFailsTheCommand) {
+TEST_F(ShellRedirectedStreams, AStandardOutputThatRefusesTheBytesFailsTheCommand) {
     write_config();
     platform.on("GET", kGrouped, Reply::json("[]"));
     const std::string closed = std::string("failed to write to standard output: ") + std::strerror(EBADF);
@@ -61,34 +53,34 @@ TEST_F(RedirectedStreams, AStandardOutputThatRefusesTheBytesFailsTheCommand) {
         size_t requests;  // to the box list, before the write
     };
     const std::vector<Case> cases{
-        {"1>&-", kEnglish, {"box", "list"}, text_report("Error", closed), 1},
+        {"1>&-", kEnglish, {"box", "list"}, text_report(closed), 1},
         {"1>&-", kEnglish, {"--json", "box", "list"}, json_report(closed), 1},
-        {"1>&-", kEnglish, {"config", "show"}, text_report("Error", closed), 0},
-        {"1>&-", kEnglish, {"--help"}, text_report("Error", closed), 0},
-        {">/dev/full", kEnglish, {"box", "list"}, text_report("Error", full), 1},
-        {">/dev/full", kChinese, {"box", "list"}, text_report("错误", full_in_chinese), 1},
+        {"1>&-", kEnglish, {"config", "show"}, text_report(closed), 0},
+        {"1>&-", kEnglish, {"--help"}, text_report(closed), 0},
+        {">/dev/full", kEnglish, {"box", "list"}, text_report(full), 1},
+        {">/dev/full", kChinese, {"box", "list"}, text_report(full_in_chinese, {}, kChinese), 1},
         {">/dev/full", kEnglish, {"--json", "box", "list"}, json_report(full), 1},
         {">/dev/full", kChinese, {"config", "show", "--json"}, json_report(full_in_chinese), 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.redirection) + " " + c.lang + " " + testing::PrintToString(c.args));
         const size_t requests_before = platform.requests_to(kGroupedPath).size();
-        const RunResult result = run_redirected(c.redirection, c.args, c.lang);
+        const RunResult result = run_with_shell_redirection(c.redirection, c.args, c.lang);
         EXPECT_EQ(result.err, c.err);
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(platform.requests_to(kGroupedPath).size() - requests_before, c.requests);
     }
 }
 
-TEST_F(RedirectedStreams, ClosedStandardErrorStillEndsAFailedCommandWithStatusOne) {
+TEST_F(ShellRedirectedStreams, ClosedStandardErrorStillEndsAFailedCommandWithStatusOne) {
     write_config();
     platform.on("GET", kGrouped, Reply::json("not json"));
-    RunResult failed = run_redirected("2>&-", {"box", "list"});
+    RunResult failed = run_with_shell_redirection("2>&-", {"box", "list"});
     EXPECT_EQ(failed.out, "");
     EXPECT_EQ(failed.status, 1);
 
     platform.on("GET", kGrouped, Reply::json("[]"));
-    RunResult succeeded = run_redirected("2>&-", {"box", "list"});
+    RunResult succeeded = run_with_shell_redirection("2>&-", {"box", "list"});
     EXPECT_EQ(succeeded.out, "(empty)\n");
     EXPECT_EQ(succeeded.status, 0);
 }
@@ -98,9 +90,9 @@ TEST_F(RedirectedStreams, ClosedStandardErrorStillEndsAFailedCommandWithStatusOn
 class PipedStreams : public PlatformCliTest {
 protected:
     RunResult run_with(std::vector<std::string> args, const OutputPipes& pipes,
-                       InheritedBrokenPipe broken_pipe = InheritedBrokenPipe::Default) {
+                       SigpipeAtStart sigpipe = SigpipeAtStart::Default) {
         args.insert(args.begin(), cli_binary());
-        return run_process(cli_binary(), args, {{"HOME", home_.path()}, {"LANG", kEnglish}}, pipes, broken_pipe);
+        return run_process(cli_binary(), args, {{"HOME", home_.path()}, {"LANG", kEnglish}}, pipes, sigpipe);
     }
 
     // A box list of more than the sink and a pipe hold together, so that its writes go on after
@@ -175,23 +167,25 @@ class DepartedReaders : public PipedStreams {};
 // A reader that has taken what it wanted and gone (`| head -c 100`) is no failure of the command:
 // nothing is said, and the run ends by SIGPIPE, which `set -o pipefail` still sees, even when the
 // parent handed SIGPIPE down ignored or blocked. The token obtained before the output is kept.
+// The program ignores SIGPIPE itself from its start, so one handed down with its default
+// disposition takes the path of an ignored one: the ignored row stands for both, and is the one
+// that only the program's own ending passes, as the kernel never ends a run by an ignored signal.
 TEST_F(DepartedReaders, AReaderThatLeavesEarlyEndsTheRunByBrokenPipe) {
     program_large_box_list();
     struct Parent {
         const char* what;
-        InheritedBrokenPipe broken_pipe;
+        SigpipeAtStart sigpipe;
     };
     OutputPipes early_leaver;
     early_leaver.out.leave_after = 100;
-    for (const Parent& parent : {Parent{"default", InheritedBrokenPipe::Default},
-                                 Parent{"ignored", InheritedBrokenPipe::Ignored},
-                                 Parent{"blocked", InheritedBrokenPipe::Blocked}}) {
+    for (const Parent& parent :
+         {Parent{"ignored", SigpipeAtStart::Ignored}, Parent{"blocked", SigpipeAtStart::Blocked}}) {
         for (const std::vector<std::string>& args :
              {std::vector<std::string>{"box", "list", "--all"}, {"--json", "box", "list", "--all"}}) {
             SCOPED_TRACE(std::string("SIGPIPE ") + parent.what + ", " + args[0]);
             write_config();
             std::filesystem::remove(token_file());
-            const RunResult result = run_with(args, early_leaver, parent.broken_pipe);
+            const RunResult result = run_with(args, early_leaver, parent.sigpipe);
             EXPECT_EQ(result.out.size(), 100u);
             EXPECT_EQ(result.err, "");
             EXPECT_EQ(result.ended_by_signal, SIGPIPE);
