@@ -4,19 +4,16 @@ namespace nuvracli {
 
 namespace {
 
-// The lead byte of U+0080 to U+00BF in UTF-8; the C1 controls are those whose second byte is
-// 0x80 to 0x9F.
-constexpr unsigned char kC1Lead = 0xC2;
-constexpr unsigned char kC1SecondFirst = 0x80;
-constexpr unsigned char kC1SecondLast = 0x9F;
+// In UTF-8, U+0080 to U+00BF are this byte followed by the code point's own byte.
+constexpr unsigned char kLatin1SupplementLead = 0xC2;
 
 // The character shown escaped that starts at `at`, if one does.
 std::optional<EscapedCharacter> escaped_at(std::string_view text, size_t at) {
     const auto byte = static_cast<unsigned char>(text[at]);
     if (byte < 0x80) return is_shown_escaped(byte) ? std::optional(EscapedCharacter{at, 1, byte}) : std::nullopt;
-    if (byte != kC1Lead || at + 1 == text.size()) return std::nullopt;
+    if (byte != kLatin1SupplementLead || at + 1 == text.size()) return std::nullopt;
     const auto second = static_cast<unsigned char>(text[at + 1]);
-    if (second < kC1SecondFirst || second > kC1SecondLast) return std::nullopt;
+    if (second < 0x80 || !is_shown_escaped(second)) return std::nullopt;
     return EscapedCharacter{at, 2, second};
 }
 

@@ -64,6 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShownCase{"\x85\x9b", "\x85\x9b"},
         ShownCase{"a\xc2", "a\xc2"},
         ShownCase{"\xc2\x41", "\xc2\x41"},
+        ShownCase{"\xc2\x1b", "\xc2\\u{1b}"},
         ShownCase{"\xe4\xc2\x9b\xff\x1b", "\xe4\\u{9b}\xff\\u{1b}"}));
 
 // Every C0 control but line feed and tab, DEL and every C1 control, alone and inside long runs of
@@ -83,6 +84,12 @@ TEST(TerminalTextEscapes, EveryControlCharacterAnywhereInAnAsciiRun) {
             EXPECT_EQ(shown(ascii.substr(0, at) + bytes + ascii.substr(at)), ascii.substr(0, at) + escape + ascii.substr(at));
         }
     }
+}
+
+// A text that ends in the first byte of a C1 control is not read past its end.
+TEST(TerminalTextEnd, ALeadByteAtTheEndStandsAlone) {
+    const std::string_view text = std::string_view("a\xc2\x9b").substr(0, 2);
+    EXPECT_EQ(shown(text), "a\xc2");
 }
 
 // The common case costs no copy: a text with nothing to escape is handed on whole, as it lies.

@@ -109,6 +109,7 @@ void Table::write_cells(json::TextSink& out, std::span<const Cell> cells) {
             const std::string_view text = next_line(rest_[c]);
             const LineLayout layout = lay_out(text);
             out.put(' ');
+            // Most lines have nothing to escape: they go out as they are, without a second scan.
             if (layout.has_escapes) {
                 write_terminal_text(text, [&out](std::string_view piece) { out.append(piece); });
             } else {
