@@ -9,6 +9,7 @@
 
 #include "base/descriptor_write.h"
 #include "base/json_string.h"
+#include "base/terminal_text.h"
 
 namespace nuvracli {
 
@@ -25,10 +26,14 @@ void write_report(std::string_view message, std::span<const std::string> causes,
                   Write& write) {
     using namespace std::string_view_literals;
     if (mode == OutputMode::text) {
-        for (auto piece : {in_language(kErrorLabel, english), ": "sv, message, "\n"sv}) write(piece);
-        for (std::string_view cause : causes) {
-            for (auto piece : {"  "sv, in_language(kCauseLabel, english), ": "sv, cause, "\n"sv}) write(piece);
-        }
+        // The texts may quote the platform: they are shown so that a terminal cannot act on them.
+        auto write_line = [&](std::string_view indent, const Msg& label, std::string_view text) {
+            for (auto piece : {indent, in_language(label, english), ": "sv}) write(piece);
+            write_terminal_text(text, write);
+            write("\n"sv);
+        };
+        write_line(""sv, kErrorLabel, message);
+        for (std::string_view cause : causes) write_line("  "sv, kCauseLabel, cause);
         return;
     }
     write("{\n  \"cause\": "sv);

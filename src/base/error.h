@@ -55,8 +55,8 @@ Result<T> with_context(Result<T> result, const Msg& context, Args&&... args) {
     return std::unexpected(std::move(result.error()).wrap(trf(context, std::forward<Args>(args)...)));
 }
 
-// Writes the report of a failed command on standard error (text or pretty JSON), a piece at a
-// time: however long its texts, the report is never built whole. It needs no memory once the
+// Writes the report of a failed command on standard error (text, its control characters shown
+// escaped as base/terminal_text.h does, or pretty JSON), a piece at a time: however long its texts, the report is never built whole. It needs no memory once the
 // language is decided; deciding it may throw std::bad_alloc, before anything is written.
 void print_error(const CliError& error, OutputMode mode);
 

@@ -42,6 +42,14 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"ThreeEntriesJson", {"ctx", {"a", "b"}}, OutputMode::json,
                    "{\n  \"cause\": [\n    \"a\",\n    \"b\"\n  ],\n  \"message\": \"ctx\",\n  \"status\": \"error\"\n}\n"},
         ReportCase{"QuoteAndNewlineText", {"say \"hi\"\nnow", {}}, OutputMode::text, "Error: say \"hi\"\nnow\n"},
+        // A failed answer's body may hold what a terminal would act on: shown escaped in text, as
+        // JSON escapes it (C0 only) in JSON.
+        ReportCase{"ControlCharactersText", {"ctx", {"HTTP 500 Internal Server Error : \x1b]0;x\x07\x1b[2J\r\nnext\x7f\xc2\x9b"}},
+                   OutputMode::text,
+                   "Error: ctx\n"
+                   "  Cause: HTTP 500 Internal Server Error : \\u{1b}]0;x\\u{7}\\u{1b}[2J\\u{d}\nnext\\u{7f}\\u{9b}\n"},
+        ReportCase{"ControlCharactersJson", {"\x1b[2J\x7f\xc2\x9b", {}}, OutputMode::json,
+                   "{\n  \"cause\": null,\n  \"message\": \"\\u001b[2J\x7f\xc2\x9b\",\n  \"status\": \"error\"\n}\n"},
         ReportCase{"QuoteAndNewlineJson", {"say \"hi\"\nnow", {"tab\there"}}, OutputMode::json,
                    "{\n  \"cause\": [\n    \"tab\\there\"\n  ],\n  \"message\": \"say \\\"hi\\\"\\nnow\",\n  \"status\": \"error\"\n}\n"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -50,7 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
 // than the stream's own buffer, and escapes on either side of its bounds.
 TEST(PrintError, WritesTheReportOnStandardError) {
     std::string long_text;
-    for (int i = 0; long_text.size() < (64 << 10); ++i) long_text += i % 3 == 0 ? "\"quoted\"\n" : "plain text ";
+    for (int i = 0; long_text.size() < (64 << 10); ++i) {
+        long_text += i % 3 == 0 ? "\"quoted\"\n" : i % 3 == 1 ? "plain text " : "\x1b[2J\xc2\x9b ";
+    }
     const std::vector<CliError> errors{
         {"boom", {}},
         {"ctx", {"a", "b"}},

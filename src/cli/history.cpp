@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "api/history.h"
+#include "base/terminal_text.h"
 #include "cli/answer.h"
 #include "cli/id_list.h"
 #include "output/print.h"
@@ -35,8 +36,11 @@ Status print_history_items(const std::vector<HistoryItem>& items, OutputMode mod
     if (items.empty()) return write_stdout("(empty)\n");
     StandardOutput& out = standard_output();
     for (const auto& item : items) {
-        out.append(fmt::format("[{}] {} (period={}s, channels={})\n", number_or_dash(item.uid), item.name.value_or("-"),
-                               number_or_dash(item.period), item.channels.size()));
+        // The name is the platform's: shown so that a terminal cannot act on it.
+        const std::string heading = fmt::format("[{}] {} (period={}s, channels={})\n", number_or_dash(item.uid),
+                                                item.name.value_or("-"), number_or_dash(item.period),
+                                                item.channels.size());
+        write_terminal_text(heading, [&out](std::string_view piece) { out.append(piece); });
         if (!item.channels.empty()) {
             write_table<HistoryChannelRow>(out, item.channels);
             out.put('\n');

@@ -1,10 +1,10 @@
 #include "output/table.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 
 #include <utf8proc.h>
+
+#include "base/terminal_text.h"
 
 namespace nuvracli {
 
@@ -19,27 +19,6 @@ size_t char_width(utf8proc_int32_t code) {
 
 bool is_printable_ascii(unsigned char c) { return c >= 0x20 && c < 0x7F; }
 
-// True when all eight bytes of `word` are printable ASCII (0x20 to 0x7E), one column each.
-bool all_printable_ascii(uint64_t word) {
-    constexpr uint64_t kOnes = 0x0101010101010101;
-    constexpr uint64_t kHighs = 0x8080808080808080;
-    const uint64_t below_space = (word - 0x20 * kOnes) & ~word;  // a high bit where a byte is < 0x20
-    const uint64_t delete_or_above = word | (word + kOnes);       // a high bit where a byte is >= 0x7F
-    return ((below_space | delete_or_above) & kHighs) == 0;
-}
-
-// The bytes at the start of `line` that are printable ASCII, counted eight at a time.
-size_t printable_ascii_prefix(std::string_view line) {
-    size_t count = 0;
-    while (line.size() - count >= sizeof(uint64_t)) {
-        uint64_t word = 0;
-        std::memcpy(&word, line.data() + count, sizeof word);
-        if (!all_printable_ascii(word)) break;
-        count += sizeof word;
-    }
-    return count;
-}
-
 // The line of a cell up to the next "\n", taken off `rest`.
 std::string_view next_line(std::string_view& rest) {
     size_t end = rest.find('\n');
@@ -51,15 +30,20 @@ std::string_view next_line(std::string_view& rest) {
 // An empty text is one line.
 size_t line_count(std::string_view cell) { return 1 + static_cast<size_t>(std::count(cell.begin(), cell.end(), '\n')); }
 
-}  // namespace
+// A line's width in columns, and whether a character of it is shown escaped: found in the same
+// pass, so that a line with nothing to escape costs no second look when it is written.
+struct LineLayout {
+    size_t width = 0;
+    bool has_escapes = false;
+};
 
-size_t display_width(std::string_view line) {
-    size_t width = printable_ascii_prefix(line);
-    const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(line.data()) + width;
-    auto remaining = static_cast<utf8proc_ssize_t>(line.size() - width);
+LineLayout lay_out(std::string_view line) {
+    LineLayout layout{.width = printable_ascii_prefix(line)};
+    const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(line.data()) + layout.width;
+    auto remaining = static_cast<utf8proc_ssize_t>(line.size() - layout.width);
     while (remaining > 0) {
         if (is_printable_ascii(*p)) {
-            ++width;
+            ++layout.width;
             ++p;
             --remaining;
             continue;
@@ -68,16 +52,23 @@ size_t display_width(std::string_view line) {
         utf8proc_ssize_t length = utf8proc_iterate(p, remaining, &code);
         if (length <= 0) {
             // A byte that starts no character counts one column.
-            ++width;
+            ++layout.width;
             length = 1;
+        } else if (is_shown_escaped(static_cast<char32_t>(code))) {
+            layout.width += TerminalEscape(static_cast<char32_t>(code)).text().size();
+            layout.has_escapes = true;
         } else {
-            width += char_width(code);
+            layout.width += char_width(code);
         }
         p += length;
         remaining -= length;
     }
-    return width;
+    return layout;
 }
+
+}  // namespace
+
+size_t display_width(std::string_view line) { return lay_out(line).width; }
 
 Table::Table(std::span<const std::string_view> headers)
     : headers_(headers), widths_(headers.size(), 0), rest_(headers.size()) {
@@ -115,11 +106,17 @@ void Table::write_cells(json::TextSink& out, std::span<const Cell> cells) {
     for (size_t line = 0; line < height; ++line) {
         out.append("\n|");
         for (size_t c = 0; c < columns; ++c) {
-            std::string_view text = next_line(rest_[c]);
+            const std::string_view text = next_line(rest_[c]);
+            const LineLayout layout = lay_out(text);
             out.put(' ');
-            out.append(text);
+            // Most lines have nothing to escape: they go out as they are, without a second scan.
+            if (layout.has_escapes) {
+                write_terminal_text(text, [&out](std::string_view piece) { out.append(piece); });
+            } else {
+                out.append(text);
+            }
             // A line wider than its column (one that the first pass did not see) pads with nothing.
-            out.append(widths_[c] - std::min(widths_[c], display_width(text)) + 1, ' ');
+            out.append(widths_[c] - std::min(widths_[c], layout.width) + 1, ' ');
             out.put('|');
         }
     }

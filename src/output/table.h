@@ -10,15 +10,18 @@
 
 namespace nuvracli {
 
-// Display columns of a line: East Asian wide and fullwidth characters count two; nonspacing and
-// enclosing marks and format characters none; everything else, spacing marks included, one.
+// Display columns of a line as a table writes it: East Asian wide and fullwidth characters count
+// two; nonspacing and enclosing marks and format characters none; a control character that is
+// shown escaped (base/terminal_text.h) the columns of its escape; everything else, spacing marks
+// included, one.
 size_t display_width(std::string_view line);
 
 // A table laid out in two passes over its rows, so that no row's cells need be kept: first every
 // row is measured, then the table is written, each row given again in the same order.
 //
 // The table: a rule line, the header row, a rule line, then each row followed by a rule line.
-// Cells split into lines at "\n"; text aligned left and to the top. No newline after the last rule.
+// Cells split into lines at "\n"; text aligned left and to the top, its control characters shown
+// escaped. No newline after the last rule.
 class Table {
 public:
     explicit Table(std::span<const std::string_view> headers);

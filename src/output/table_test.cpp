@@ -35,7 +35,12 @@ TEST(DisplayWidth, CountsWideCharactersTwiceAndZeroWidthNone) {
         {"\xe0\xa4\xb9\xe0\xa4\xbf\xe0\xa4\x82\xe0\xa4\xa6\xe0\xa5\x80", 4},  // Hindi: two spacing vowel signs, one nasal sign
         {"a\xe2\x83\x9d", 1},                    // an enclosing circle
         {"a\xe2\x80\x8b" "b", 2},                // a zero-width space (a format character)
-        {"\t", 0},                                // a control character
+        {"\t", 0},                                // tab, which stays as it is
+        {"\x1b[2J", 9},                           // a control character counts as its escape, \u{1b}
+        {"\x07\x7f", 11},                         // \u{7} and \u{7f}
+        {"\xc2\x80\xc2\x9f", 12},                 // C1 controls: \u{80} and \u{9f}
+        {"\xc2\xa0", 1},                          // no-break space
+        {"\xe4\x1b", 7},                          // a cut-off character, then \u{1b}
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -47,7 +52,7 @@ TEST(DisplayWidth, CountsWideCharactersTwiceAndZeroWidthNone) {
 // after such a run, must still count as it does alone.
 TEST(DisplayWidth, CountsOtherCharactersAnywhereInALongAsciiRun) {
     const std::string ascii = "The quick brown fox jumps over";
-    for (std::string special : {"\t", "\x7f", "\x1f", "~", " ", "\xe4\xb8\xad", "\xff", "\xe0\xa4\xbf", "\xcc\x81"}) {
+    for (std::string special : {"\t", "\x7f", "\x1f", "\xc2\x9b", "~", " ", "\xe4\xb8\xad", "\xff", "\xe0\xa4\xbf", "\xcc\x81"}) {
         for (size_t at = 0; at <= ascii.size(); ++at) {
             const std::string text = ascii.substr(0, at) + special + ascii.substr(at);
             SCOPED_TRACE(testing::Message() << "at " << at << ": " << text);
@@ -71,6 +76,23 @@ TEST(RenderTable, WidensColumnsAndSplitsLines) {
               "| 22 | two      | x    |\n"
               "|    | lines    |      |\n"
               "+----+----------+------+");
+}
+
+// Control characters are written as their escapes, and the columns are as wide as those.
+TEST(RenderTable, ShowsControlCharactersEscapedWithBordersInLine) {
+    const std::vector<std::string_view> headers = {"ID", "Alias"};
+    const Rows rows = {{"1", "\x1b]0;x\x07\xc2\x9b" "2J\xe4\xb8\xad"}, {"2", "a\rb\nc"}, {"3", "plain"}};
+    EXPECT_EQ(render_table(headers, rows),
+              "+----+---------------------------+\n"
+              "| ID | Alias                     |\n"
+              "+----+---------------------------+\n"
+              "| 1  | \\u{1b}]0;x\\u{7}\\u{9b}2J\xe4\xb8\xad |\n"
+              "+----+---------------------------+\n"
+              "| 2  | a\\u{d}b                   |\n"
+              "|    | c                         |\n"
+              "+----+---------------------------+\n"
+              "| 3  | plain                     |\n"
+              "+----+---------------------------+");
 }
 
 TEST(RenderTable, KeepsBordersInLineWithSpacingMarks) {
