@@ -19,6 +19,9 @@
 #include "config/temporary_home.h"
 
 namespace nuvracli {
+
+void PrintTo(NewFileWay way, std::ostream* os) { *os << (way == NewFileWay::Unnamed ? "Unnamed" : "Named"); }
+
 namespace {
 
 using testing_support::TemporaryHome;
@@ -251,7 +254,7 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Ways, AtomicWriteFile, testing::Values(NewFileWay::Unnamed, NewFileWay::Named),
-                         [](const auto& info) { return info.param == NewFileWay::Unnamed ? "Unnamed" : "Named"; });
+                         [](const auto& info) { return testing::PrintToString(info.param); });
 
 TEST_P(AtomicWriteFile, CreatesAnOwnerOnlyFileWhateverTheUmask) {
     for (const mode_t mask : {0000, 0377}) {
@@ -340,7 +343,9 @@ TEST_F(RemoveUnfinishedSaves, RemovesTheTemporariesOfTheNamedFilesOnly) {
     const std::vector<std::string> kept{".config.toml", ".other.json.abc123", ".token.json", ".token.json.",
                                         "config.toml",  "token.json",         "token.json.bak"};
     for (const std::string& name : kept) write_file(home_ / name, "kept");
-    for (const char* name : {".token.json.abc123", ".token.json.Zq7x_P", ".config.toml.x"}) write_file(home_ / name, "{}");
+    for (const char* name : {".token.json.abc123", ".token.json.Zq7x_P", ".config.toml.x"}) {
+        write_file(home_ / name, "{}");
+    }
     ASSERT_TRUE(remove_unfinished_saves(home_, kSavedFiles));
     EXPECT_EQ(names_in(home_), kept);
 }

@@ -22,7 +22,7 @@ protected:
 
     // Killed after a few seconds: a run that waits on a FIFO fails the test instead of holding it.
     RunResult nuvracli(const std::vector<std::string>& args, const std::string& lang = kEnglish) {
-        std::vector<std::string> argv{"timeout", "--signal=KILL", "10", cli_binary()};
+        std::vector<std::string> argv{"timeout", "--signal=KILL", "5", cli_binary()};
         argv.insert(argv.end(), args.begin(), args.end());
         return run_process(kTimeLimiter, argv, {{"HOME", home_.path()}, {"LANG", lang}});
     }
