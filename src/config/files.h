@@ -40,9 +40,10 @@ Result<std::filesystem::path> ensure_directory(const std::filesystem::path& dire
 // file in it calls this again, so even a command that only reads creates the directory.
 Result<std::filesystem::path> config_dir();
 
-// The whole file as text; fails with the system's error text, with "{file} is not a regular file"
-// for a FIFO, a socket's or device's node, without waiting on any of them (a directory keeps the
-// system's "Is a directory"), or with "stream did not contain valid UTF-8" when the bytes are not UTF-8.
+// The whole file as text, read only when it is a regular file (links followed), so that a FIFO or a
+// device never holds the run: fails with "{file} is not a regular file" for those, with the system's
+// error text (a directory's "Is a directory", a socket's refused open), or with "stream did not
+// contain valid UTF-8" when the bytes are not UTF-8.
 Result<std::string> read_text_file(const std::filesystem::path& file);
 
 // How atomic_write_file makes the file that takes the target's place.
