@@ -64,9 +64,13 @@ Result<std::optional<CachedToken>> load_token() {
 }
 
 Status clear_token() {
-    auto file = token_file();
-    if (!file) return std::unexpected(std::move(file.error()));
-    return remove_file_if_present(*file);
+    auto directory = config_dir();
+    if (!directory) return std::unexpected(std::move(directory.error()));
+    // A run killed while saving leaves a copy of either file, whole or in part, under a temporary
+    // name; neither they nor the secrets in them may outlive a logout or a reset.
+    constexpr std::string_view kSavedFiles[] = {kTokenFileName, kConfigFileName};
+    if (auto removed = remove_unfinished_saves(*directory, kSavedFiles); !removed) return removed;
+    return remove_file_if_present(*directory / kTokenFileName);
 }
 
 Status store_token(const CachedToken& token) {

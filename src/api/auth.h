@@ -35,7 +35,8 @@ struct CachedToken {
 
 // The cached token, or none when there is no token.json.
 Result<std::optional<CachedToken>> load_token();
-// Deletes token.json; a missing file is no error.
+// Deletes token.json, and what runs killed while saving token.json or config.toml left in the
+// configuration directory; a missing file is no error.
 Status clear_token();
 // Writes token.json (atomically, owner-only).
 Status store_token(const CachedToken& token);

@@ -17,8 +17,6 @@ namespace {
 constexpr Msg kUnknownLoginMode{"未知登录模式 '{}'，请使用 'developer' 或 'user'。",
                                 "Unknown login mode '{}'. Use 'developer' or 'user'."};
 
-constexpr std::string_view kFileName = "config.toml";
-
 const std::array<ConfigField, 7> kFields{{
     {"server", &Config::server, std::nullopt, false},
     {"client_id", &Config::client_id, std::nullopt, false},
@@ -60,7 +58,7 @@ Status convert_secrets(Config& config, Result<std::string> (*convert)(std::strin
 Result<std::filesystem::path> config_file() {
     auto directory = config_dir();
     if (!directory) return directory;
-    return *directory / kFileName;
+    return *directory / kConfigFileName;
 }
 
 Result<Config> read_config_file(const std::filesystem::path& file) {

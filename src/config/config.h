@@ -35,6 +35,9 @@ struct Config {
     bool operator==(const Config&) const = default;
 };
 
+// The configuration file's name in config_dir().
+inline constexpr std::string_view kConfigFileName = "config.toml";
+
 // How `config show` and `auth token` show a secret value.
 inline constexpr std::string_view kSecretMask = "********";
 

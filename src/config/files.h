@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -39,15 +40,32 @@ Result<std::filesystem::path> ensure_directory(const std::filesystem::path& dire
 // file in it calls this again, so even a command that only reads creates the directory.
 Result<std::filesystem::path> config_dir();
 
-// The whole file as text; fails with the system's error text, or with
-// "stream did not contain valid UTF-8" when the bytes are not UTF-8.
+// The whole file as text, read only when it is a regular file (links followed), so that a FIFO or a
+// device never holds the run: fails with "{file} is not a regular file" for those, with the system's
+// error text (a directory's "Is a directory", a socket's refused open), or with "stream did not
+// contain valid UTF-8" when the bytes are not UTF-8.
 Result<std::string> read_text_file(const std::filesystem::path& file);
 
+// How atomic_write_file makes the file that takes the target's place.
+enum class NewFileWay {
+    // Without a name (O_TMPFILE) until it is written and flushed, so that a run killed meanwhile leaves
+    // nothing behind; the named way where the file system cannot make such a file or /proc is not mounted.
+    Unnamed,
+    // Under a temporary name beside the target from the start (mkostemp).
+    Named,
+};
+
 // Replaces `target` with `contents` so that readers see the old file or the new one, never a part:
-// a temporary file beside it (mode 0600, exclusive create) is written, flushed to disk and renamed
-// over the target. On failure the temporary is removed and the old file is left as it was.
-// The result has mode 0600 whatever the old file's mode was.
-Status atomic_write_file(const std::filesystem::path& target, std::string_view contents);
+// the new file (mode 0600 exactly) is written and flushed to disk, then given a temporary name
+// ".{target's name}.XXXXXX" beside the target and renamed over it. On failure no temporary is left
+// and the old file stays as it was. The result has mode 0600 whatever the old file's mode was.
+Status atomic_write_file(const std::filesystem::path& target, std::string_view contents,
+                         NewFileWay way = NewFileWay::Unnamed);
+
+// Removes from `directory` what saves of the files `file_names` left when their run was killed:
+// every entry ".{name}.*". A leftover gone meanwhile is no error, nor is a directory that is
+// missing or not one; any other failure gives the system's error text.
+Status remove_unfinished_saves(const std::filesystem::path& directory, std::span<const std::string_view> file_names);
 
 // True when the path's status can be queried: it exists (whatever kind of entry, links followed)
 // and its directory can be searched.

@@ -1,14 +1,27 @@
 #include "config/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <random>
+#include <thread>
 
 #include "config/temporary_home.h"
 
 namespace nuvracli {
+
+void PrintTo(NewFileWay way, std::ostream* os) { *os << (way == NewFileWay::Unnamed ? "Unnamed" : "Named"); }
+
 namespace {
 
 using testing_support::TemporaryHome;
@@ -48,6 +61,33 @@ std::vector<std::string> names_in(const std::filesystem::path& directory) {
     for (const auto& entry : std::filesystem::directory_iterator(directory)) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// A read that waits for ever ends the test process (SIGALRM) instead of holding the test run.
+class ScopedAlarm {
+public:
+    explicit ScopedAlarm(unsigned seconds) { ::alarm(seconds); }
+    ~ScopedAlarm() { ::alarm(0); }
+};
+
+// A socket's node in the file system, as a server that listens on a path leaves it.
+void make_socket_node(const std::filesystem::path& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.native().size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, path.c_str());
+    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+    ::close(fd);
+}
+
+// Whether files without a name can be made in `directory` and then named through /proc.
+bool unnamed_files_available(const std::filesystem::path& directory) {
+    const int fd = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    ::close(fd);
+    return std::filesystem::exists("/proc/self/fd");
 }
 
 TEST(SystemError, NamesTheReasonAndTheNumber) {
@@ -170,32 +210,80 @@ TEST_F(ReadTextFile, FailuresNameTheReason) {
     }
 }
 
-using AtomicWriteFile = TemporaryHome;
-
-TEST_F(AtomicWriteFile, CreatesAnOwnerOnlyFile) {
-    ScopedUmask narrow(0377);
-    ASSERT_TRUE(atomic_write_file(home_ / "new.txt", "contents\n"));
-    EXPECT_EQ(file_bytes(home_ / "new.txt"), "contents\n");
-    EXPECT_EQ(mode_of(home_ / "new.txt"), 0600);
-    EXPECT_EQ(names_in(home_), std::vector<std::string>{"new.txt"});
+// Every kind of entry config.toml or token.json may turn out to be: none of them holds the read.
+TEST_F(ReadTextFile, ReadsRegularFilesOnlyAndNeverWaits) {
+    write_file(home_ / "regular", "grant_type = \"user\"\n");
+    std::filesystem::create_symlink(home_ / "regular", home_ / "link-to-regular");
+    ASSERT_EQ(::mkfifo((home_ / "fifo").c_str(), 0600), 0);
+    make_socket_node(home_ / "socket");
+    std::filesystem::create_symlink("/dev/null", home_ / "device");
+    std::filesystem::create_directory(home_ / "directory");
+    struct Case {
+        const char* name;
+        std::optional<std::string> message;  // nothing: the file's text is read
+    };
+    const std::vector<Case> cases{
+        {"regular", std::nullopt},
+        {"link-to-regular", std::nullopt},
+        {"fifo", (home_ / "fifo").string() + " is not a regular file"},
+        {"socket", system_error_text(ENXIO)},
+        {"device", (home_ / "device").string() + " is not a regular file"},
+        {"directory", system_error_text(EISDIR)},
+    };
+    ScopedAlarm stop_waiting(10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto text = read_text_file(home_ / c.name);
+        if (c.message) {
+            ASSERT_FALSE(text);
+            EXPECT_EQ(text.error().message, *c.message);
+            EXPECT_TRUE(text.error().causes.empty());
+        } else {
+            ASSERT_TRUE(text) << text.error().message;
+            EXPECT_EQ(*text, "grant_type = \"user\"\n");
+        }
+    }
 }
 
-TEST_F(AtomicWriteFile, ReplacesAWiderFileWithAnOwnerOnlyOne) {
+// Both ways of making the new file keep the same promises.
+class AtomicWriteFile : public TemporaryHome, public testing::WithParamInterface<NewFileWay> {
+protected:
+    Status write(const std::filesystem::path& target, std::string_view contents) const {
+        return atomic_write_file(target, contents, GetParam());
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, AtomicWriteFile, testing::Values(NewFileWay::Unnamed, NewFileWay::Named),
+                         [](const auto& info) { return testing::PrintToString(info.param); });
+
+TEST_P(AtomicWriteFile, CreatesAnOwnerOnlyFileWhateverTheUmask) {
+    for (const mode_t mask : {0000, 0377}) {
+        SCOPED_TRACE(mask);
+        ScopedUmask umask(mask);
+        ASSERT_TRUE(write(home_ / "new.txt", "contents\n"));
+        EXPECT_EQ(file_bytes(home_ / "new.txt"), "contents\n");
+        EXPECT_EQ(mode_of(home_ / "new.txt"), 0600);
+        EXPECT_EQ(names_in(home_), std::vector<std::string>{"new.txt"});
+        std::filesystem::remove(home_ / "new.txt");
+    }
+}
+
+TEST_P(AtomicWriteFile, ReplacesAWiderFileWithAnOwnerOnlyOne) {
     write_file(home_ / "config.toml", "old contents that are longer than the new ones\n");
     std::filesystem::permissions(home_ / "config.toml", std::filesystem::perms(0644));
-    ASSERT_TRUE(atomic_write_file(home_ / "config.toml", "new\n"));
+    ASSERT_TRUE(write(home_ / "config.toml", "new\n"));
     EXPECT_EQ(file_bytes(home_ / "config.toml"), "new\n");
     EXPECT_EQ(mode_of(home_ / "config.toml"), 0600);
     EXPECT_EQ(names_in(home_), std::vector<std::string>{"config.toml"});
 }
 
-TEST_F(AtomicWriteFile, AFailedWriteKeepsTheOldFileByteForByte) {
+TEST_P(AtomicWriteFile, AFailedWriteKeepsTheOldFileByteForByte) {
     const std::string old_bytes = "client_id = \"kept\"\n";
     write_file(home_ / "config.toml", old_bytes);
     Status written;
     {
         ScopedFileSizeLimit limit(4096);
-        written = atomic_write_file(home_ / "config.toml", std::string(100000, 'n'));
+        written = write(home_ / "config.toml", std::string(100000, 'n'));
     }
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error().message, "File too large (os error 27)");
@@ -203,7 +291,7 @@ TEST_F(AtomicWriteFile, AFailedWriteKeepsTheOldFileByteForByte) {
     EXPECT_EQ(names_in(home_), std::vector<std::string>{"config.toml"});
 }
 
-TEST_F(AtomicWriteFile, FailuresLeaveNoTemporaryBehind) {
+TEST_P(AtomicWriteFile, FailuresLeaveNoTemporaryBehind) {
     std::filesystem::create_directories(home_ / "target-is-dir" / "inside");
     write_file(home_ / "parent-is-file", "untouched");
     const std::tuple<std::filesystem::path, const char*> cases[] = {
@@ -212,13 +300,70 @@ TEST_F(AtomicWriteFile, FailuresLeaveNoTemporaryBehind) {
     };
     for (const auto& [target, message] : cases) {
         SCOPED_TRACE(target);
-        auto written = atomic_write_file(target, "new");
+        auto written = write(target, "new");
         ASSERT_FALSE(written);
         EXPECT_EQ(written.error().message, message);
     }
     EXPECT_EQ(file_bytes(home_ / "parent-is-file"), "untouched");
     EXPECT_EQ(names_in(home_), (std::vector<std::string>{"parent-is-file", "target-is-dir"}));
     EXPECT_EQ(names_in(home_ / "target-is-dir"), std::vector<std::string>{"inside"});
+}
+
+using KilledSave = TemporaryHome;
+
+// Runs killed at random points of saves, one after another, as by the OOM killer: what is left
+// under any name is the old file or the new one, whole, never a part of one.
+TEST_F(KilledSave, LeavesNoPartOfAFileUnderAnyName) {
+    if (!unnamed_files_available(home_)) GTEST_SKIP() << "no files without a name here";
+    const std::filesystem::path target = home_ / "token.json";
+    const std::string versions[] = {std::string(256 << 10, 'a'), std::string(256 << 10, 'b')};
+    std::minstd_rand random(20261217);
+    for (int run = 0; run < 60; ++run) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (std::size_t save = 0;; ++save) (void)atomic_write_file(target, versions[save % 2]);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 4000));
+        ::kill(child, SIGKILL);
+        ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+        for (const std::string& name : names_in(home_)) {
+            SCOPED_TRACE(name);
+            const std::string bytes = file_bytes(home_ / name);
+            EXPECT_TRUE(bytes == versions[0] || bytes == versions[1]) << bytes.size() << " bytes";
+        }
+    }
+}
+
+using RemoveUnfinishedSaves = TemporaryHome;
+
+constexpr std::string_view kSavedFiles[] = {"token.json", "config.toml"};
+
+TEST_F(RemoveUnfinishedSaves, RemovesTheTemporariesOfTheNamedFilesOnly) {
+    const std::vector<std::string> kept{".config.toml", ".other.json.abc123", ".token.json", ".token.json.",
+                                        "config.toml",  "token.json",         "token.json.bak"};
+    for (const std::string& name : kept) write_file(home_ / name, "kept");
+    for (const char* name : {".token.json.abc123", ".token.json.Zq7x_P", ".config.toml.x"}) {
+        write_file(home_ / name, "{}");
+    }
+    ASSERT_TRUE(remove_unfinished_saves(home_, kSavedFiles));
+    EXPECT_EQ(names_in(home_), kept);
+}
+
+TEST_F(RemoveUnfinishedSaves, AMissingDirectoryOrAFileInItsPlaceHoldsNothingToRemove) {
+    write_file(home_ / "plain-file", "untouched");
+    for (const std::filesystem::path& directory : {home_ / "missing", home_ / "plain-file"}) {
+        SCOPED_TRACE(directory);
+        EXPECT_TRUE(remove_unfinished_saves(directory, kSavedFiles));
+    }
+    EXPECT_EQ(file_bytes(home_ / "plain-file"), "untouched");
+}
+
+TEST_F(RemoveUnfinishedSaves, ALeftoverThatCannotBeRemovedIsTheSystemError) {
+    std::filesystem::create_directories(home_ / ".token.json.abc123" / "inside");
+    auto removed = remove_unfinished_saves(home_, kSavedFiles);
+    ASSERT_FALSE(removed);
+    EXPECT_EQ(removed.error().message, system_error_text(EISDIR));
 }
 
 using RemoveFileIfPresent = TemporaryHome;
