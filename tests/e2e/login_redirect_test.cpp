@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "api/auth.h"
+#include "e2e/config_text.h"
 #include "e2e/platform_cli.h"
 #include "e2e/token_forms.h"
 #include "fake_platform/test_certificate.h"
@@ -108,8 +109,7 @@ TEST_F(LoginRedirect, FromHttpsToHttpIsRefused) {
     const std::string from = secure.base_url() + std::string(kTokenPath);
     const std::string to = elsewhere_url(kTokenPath);
     secure.on("POST", kTokenPath, Reply::redirect(to, 307));
-    write(config_file(), "server = \"" + secure.base_url() +
-                             "\"\nclient_id = \"\"\nclient_secret = \"\"\nusername = \"alice\"\npassword = \"pw\"\n");
+    write(config_file(), config_text(secure.base_url(), "username = \"alice\"\npassword = \"pw\"\n"));
     const std::string refusal = "redirect from " + from + " to " + to +
                                 " not followed: it would send the request's credentials unencrypted";
     struct Case {
