@@ -31,11 +31,19 @@ TEST(CachedTokenRead, ObjectAndArrayFormsByTheRecordRules) {
          {"a", std::nullopt, 1, "g"}},
         {"EmptyRefreshIsPresent", R"({"access_token":"a","refresh_token":"","expires_at":1,"grant_type":"g"})", "",
          {"a", "", 1, "g"}},
+        {"OwnerMembers",
+         R"({"access_token":"a","refresh_token":null,"expires_at":1,"grant_type":"password","server":"s",)"
+         R"("username":"u","client_id":null})",
+         "",
+         {"a", std::nullopt, 1, "password", "s", "u", std::nullopt}},
         {"ArrayOfFour", R"(["a",null,7,"g"])", "", {"a", std::nullopt, 7, "g"}},
+        {"ArrayOfFive", R"(["a",null,7,"g","s"])", "", {"a", std::nullopt, 7, "g", "s"}},
+        {"ArrayOfSeven", R"(["a",null,7,"g","s",null,"c"])", "", {"a", std::nullopt, 7, "g", "s", std::nullopt, "c"}},
         {"ArrayOfThree", R"(["a","r",7])", "invalid length 3, expected struct CachedToken with 4 elements at line 1 column 11"},
         // The optional refresh token still has its place in the array.
         {"ArrayOfOne", R"(["a"])", "invalid length 1, expected struct CachedToken with 4 elements at line 1 column 5"},
-        {"ArrayOfFive", R"(["a","r",7,"g",1])", "trailing characters at line 1 column 16"},
+        {"ArrayOfEight", R"(["a","r",7,"g","s","u","c",1])", "trailing characters at line 1 column 28"},
+        {"ServerNotAText", R"(["a","r",7,"g",1])", "invalid type: integer `1`, expected a string at line 1 column 16"},
         {"MissingFieldsInFieldOrder", R"({"grant_type":"g"})", "missing field `access_token` at line 1 column 18"},
         {"MissingExpiry", R"({"access_token":"a","grant_type":"g"})", "missing field `expires_at` at line 1 column 37"},
         {"Duplicate", R"({"access_token":"a","access_token":"a")", "duplicate field `access_token` at line 1 column 34"},
@@ -49,10 +57,7 @@ TEST(CachedTokenRead, ObjectAndArrayFormsByTheRecordRules) {
         auto token = json::parse_whole(c.text, CachedToken::deserialize);
         if (c.error.empty()) {
             ASSERT_TRUE(token) << token.error().text();
-            EXPECT_EQ(token->access_token, c.expected.access_token);
-            EXPECT_EQ(token->refresh_token, c.expected.refresh_token);
-            EXPECT_EQ(token->expires_at, c.expected.expires_at);
-            EXPECT_EQ(token->grant_type, c.expected.grant_type);
+            EXPECT_EQ(token->serialize(), c.expected.serialize());
         } else {
             ASSERT_FALSE(token);
             EXPECT_EQ(token.error().text(), c.error);
@@ -60,17 +65,117 @@ TEST(CachedTokenRead, ObjectAndArrayFormsByTheRecordRules) {
     }
 }
 
-TEST(CachedTokenSerialize, SixLinesInFieldOrderWithoutFinalNewline) {
-    EXPECT_EQ((CachedToken{"a\"b\\c\x01\t", std::nullopt, -5, "password"}.serialize()),
+TEST(CachedTokenSerialize, EveryMemberInFieldOrderWithoutFinalNewline) {
+    EXPECT_EQ((CachedToken{"a\"b\\c\x01\t", std::nullopt, -5, "password", "https://a.example/", "alice", std::nullopt}
+                   .serialize()),
               "{\n"
               "  \"access_token\": \"a\\\"b\\\\c\\u0001\\t\",\n"
               "  \"refresh_token\": null,\n"
               "  \"expires_at\": -5,\n"
-              "  \"grant_type\": \"password\"\n"
+              "  \"grant_type\": \"password\",\n"
+              "  \"server\": \"https://a.example/\",\n"
+              "  \"username\": \"alice\",\n"
+              "  \"client_id\": null\n"
               "}");
     EXPECT_EQ((CachedToken{"令牌", "r", 1700000000, "client_credentials"}.serialize()),
               "{\n  \"access_token\": \"令牌\",\n  \"refresh_token\": \"r\",\n  \"expires_at\": 1700000000,\n"
+              "  \"grant_type\": \"client_credentials\",\n  \"server\": null,\n  \"username\": null,\n"
+              "  \"client_id\": null\n}");
+}
+
+TEST(CachedTokenSerialize, TheTokenMembersAloneAreTheFourOfEarlierVersions) {
+    EXPECT_EQ((CachedToken{"a", "r", 5, "client_credentials", "s", std::nullopt, "c"}.serialize_token_members()),
+              "{\n  \"access_token\": \"a\",\n  \"refresh_token\": \"r\",\n  \"expires_at\": 5,\n"
               "  \"grant_type\": \"client_credentials\"\n}");
+}
+
+// Configurations as the client holds them, the login mode mapped to its grant type.
+Config password_login() {
+    return Config{.server = "https://a.example", .client_id = "cid", .client_secret = "cs", .username = "alice",
+                  .password = "pw", .grant_type = "password", .client_uid = std::nullopt};
+}
+
+Config client_login() {
+    Config config = password_login();
+    config.grant_type = "client_credentials";
+    return config;
+}
+
+template <class Change>
+Config changed(Config config, Change change) {
+    change(config);
+    return config;
+}
+
+TEST(CachedTokenOwner, ServesOnlyTheServerAndLoginThatObtainedIt) {
+    struct Case {
+        const char* name;
+        Config obtained_with;
+        Config now;
+        bool serves;
+    };
+    const std::vector<Case> cases{
+        {"SameUser", password_login(), password_login(), true},
+        {"OtherServer", password_login(), changed(password_login(), [](Config& c) { c.server = "https://b.example"; }),
+         false},
+        {"ServerTextAsConfigured", password_login(),
+         changed(password_login(), [](Config& c) { c.server = "https://a.example/"; }), false},
+        {"OtherUser", password_login(), changed(password_login(), [](Config& c) { c.username = "bob"; }), false},
+        {"UserNameCase", password_login(), changed(password_login(), [](Config& c) { c.username = "Alice"; }), false},
+        {"OtherGrant", password_login(), client_login(), false},
+        {"NoUserNameIsTheEmptyOne", changed(password_login(), [](Config& c) { c.username.reset(); }),
+         changed(password_login(), [](Config& c) { c.username = ""; }), true},
+        // The password grant sends the built-in client pair, so the configured one does not name it.
+        {"UserWithOtherClientPair", password_login(),
+         changed(password_login(), [](Config& c) { c.client_id = "other", c.client_secret = "x"; }), true},
+        {"UserWithOtherPassword", password_login(), changed(password_login(), [](Config& c) { c.password = "x"; }),
+         true},
+        {"SameClient", client_login(), client_login(), true},
+        {"OtherClient", client_login(), changed(client_login(), [](Config& c) { c.client_id = "other"; }), false},
+        {"ClientToUser", client_login(), password_login(), false},
+        {"ClientWithOtherUserAndSecret", client_login(),
+         changed(client_login(), [](Config& c) { c.username = "bob", c.client_secret = "x"; }), true},
+        {"ClientOnOtherServer", client_login(),
+         changed(client_login(), [](Config& c) { c.server = "https://b.example"; }), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CachedToken token = CachedToken::issued_for(c.obtained_with, "a", "r", 1);
+        EXPECT_EQ(token.belongs_to(c.now), c.serves);
+    }
+}
+
+// Tokens as a file may hold them: of earlier versions (no server), or edited by hand.
+TEST(CachedTokenOwner, AFileOfEarlierVersionsServesAnyLoginAndAnEditedOneOnlyItsOwn) {
+    struct Case {
+        const char* name;
+        CachedToken token;
+        Config now;
+        bool serves;
+    };
+    const CachedToken legacy{"a", "r", 1, "password"};
+    const std::vector<Case> cases{
+        {"EarlierVersionUser", legacy, password_login(), true},
+        {"EarlierVersionClient", legacy, client_login(), true},
+        {"EarlierVersionOtherServer", legacy, changed(client_login(), [](Config& c) { c.server = "https://b.example"; }),
+         true},
+        {"GrantTypeCountsOnItsOwn", {"a", "r", 1, "client_credentials", "https://a.example", "alice", std::nullopt},
+         password_login(), false},
+        {"ServerWithoutUserName", {"a", "r", 1, "password", "https://a.example", std::nullopt, std::nullopt},
+         password_login(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.token.belongs_to(c.now), c.serves);
+    }
+}
+
+TEST(CachedTokenOwner, IsReadBackFromTheFile) {
+    CachedToken token = CachedToken::issued_for(client_login(), "a", std::nullopt, 1);
+    auto read = json::parse_whole(token.serialize(), CachedToken::deserialize);
+    ASSERT_TRUE(read) << read.error().text();
+    EXPECT_TRUE(read->belongs_to(client_login()));
+    EXPECT_FALSE(read->belongs_to(changed(client_login(), [](Config& c) { c.client_id = "other"; })));
 }
 
 struct ResponseReadCase {

@@ -106,8 +106,8 @@ Result<ApiClient> ApiClient::create(Config config, http::ClientSettings settings
     return ApiClient(std::move(config), http::Client(std::move(settings)), std::move(*token), std::move(clock));
 }
 
-Result<std::string> ApiClient::get_token() {
-    if (token_) {
+Result<std::string> ApiClient::get_token(TokenSource source) {
+    if (source == TokenSource::CachedOrRefreshed && token_ && token_->belongs_to(config_)) {
         auto now = clock_();
         if (!now) return std::unexpected(std::move(now.error()));
         if (still_valid(*token_, *now)) return token_->access_token;
@@ -133,12 +133,8 @@ Result<std::string> ApiClient::obtain_token(const http::FormFields& form) {
 Result<CachedToken> ApiClient::save_token(const TokenResponse& response) {
     auto now = clock_();
     if (!now) return std::unexpected(std::move(now.error()));
-    CachedToken token{
-        .access_token = response.access_token,
-        .refresh_token = response.refresh_token,
-        .expires_at = expiry_after(*now, response.expires_in),
-        .grant_type = config_.grant_type,
-    };
+    CachedToken token = CachedToken::issued_for(config_, response.access_token, response.refresh_token,
+                                                expiry_after(*now, response.expires_in));
     if (auto stored = store_token(token); !stored) return std::unexpected(std::move(stored.error()));
     token_ = token;
     return token;

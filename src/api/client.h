@@ -29,9 +29,13 @@ public:
     // The same with the HTTP settings and the clock given rather than the process's own (tests).
     static Result<ApiClient> create(Config config, http::ClientSettings settings, UnixClock clock);
 
+    // Whether a token request may serve or refresh the cached token, or must log in afresh.
+    enum class TokenSource { CachedOrRefreshed, NewLogin };
+
     // The cached access token while it is valid for more than 60 seconds, else a refreshed
-    // one, else a new login; every new token is stored first.
-    Result<std::string> get_token();
+    // one, else a new login; every new token is stored first. A cached token of another server
+    // or login than the configuration's counts as none, so neither of its tokens is sent.
+    Result<std::string> get_token(TokenSource source = TokenSource::CachedOrRefreshed);
     // Stores a fresh token in token.json, then makes it the client's cached token.
     Result<CachedToken> save_token(const TokenResponse& response);
 

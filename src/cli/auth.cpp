@@ -34,6 +34,13 @@ Status apply_login_options(const AuthCommands::Login& login, Config& config) {
     return {};
 }
 
+// Any option but a lone user name or password names the login wanted: it is made even while a
+// cached token is valid, so that a wrong password is reported and another account is not acted on.
+bool asks_for_new_login(const AuthCommands::Login& login) {
+    return login.server || login.client_id || login.client_secret || login.login_mode ||
+           (login.username && login.password);
+}
+
 // One member per subcommand, so that a new subcommand cannot be left unhandled.
 struct AuthFlow {
     ApiClient& client;
@@ -43,7 +50,9 @@ struct AuthFlow {
     Status operator()(const AuthCommands::Login& login) const {
         if (auto applied = apply_login_options(login, client.config()); !applied) return applied;
         if (auto saved = save_config(client.config()); !saved) return saved;
-        if (auto token = client.get_token(); !token) return std::unexpected(std::move(token.error()));
+        auto source = asks_for_new_login(login) ? ApiClient::TokenSource::NewLogin
+                                                : ApiClient::TokenSource::CachedOrRefreshed;
+        if (auto token = client.get_token(source); !token) return std::unexpected(std::move(token.error()));
         return print_status(tr(kLoggedIn), mode);
     }
 
@@ -55,7 +64,7 @@ struct AuthFlow {
         CachedToken shown = std::move(**token);
         shown.access_token = kSecretMask;
         if (shown.refresh_token) shown.refresh_token = std::string(kSecretMask);
-        return write_stdout(shown.serialize() + "\n");
+        return write_stdout(shown.serialize_token_members() + "\n");
     }
 
     Status operator()(const AuthCommands::Logout&) const {

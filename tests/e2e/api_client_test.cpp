@@ -128,7 +128,8 @@ TEST_F(ApiClientTest, ARefreshIsTriedOnceAndAnyFailureOfItFallsBackToTheLogin) {
         auto token = client.get_token();
         ASSERT_TRUE(token) << token.error().message;
         EXPECT_EQ(token_bodies(), c.bodies);
-        const CachedToken expected{*token, "ref" + token->substr(3), kNow + 3600, "password"};
+        const CachedToken expected{
+            *token, "ref" + token->substr(3), kNow + 3600, "password", platform.base_url(), "alice"};
         EXPECT_EQ(token_file_text(), expected.serialize());
         EXPECT_EQ(client.token()->serialize(), expected.serialize());
     }
@@ -234,7 +235,8 @@ TEST_F(ApiClientTest, SavedTokensExpireAfterTheirLifetimeHeldWithinRange) {
         SCOPED_TRACE(c.expires_in);
         auto saved = client.save_token({"a", c.expires_in, "Bearer", std::nullopt});
         ASSERT_TRUE(saved);
-        const CachedToken expected{"a", std::nullopt, c.expires_at, "client_credentials"};
+        const CachedToken expected{"a", std::nullopt, c.expires_at, "client_credentials",
+                                   platform.base_url(), std::nullopt, "developer-client-01"};
         EXPECT_EQ(saved->serialize(), expected.serialize());
         EXPECT_EQ(client.token()->serialize(), expected.serialize());
         EXPECT_EQ(token_file_text(), expected.serialize());

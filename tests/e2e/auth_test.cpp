@@ -6,8 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "api/auth.h"
-#include "e2e/token_forms.h"
+#include "e2e/config_text.h"
 #include "e2e/platform_cli.h"
+#include "e2e/token_forms.h"
 #include "fake_platform/fake_proxy.h"
 #include "fake_platform/test_certificate.h"
 #include "http/settings.h"
@@ -91,16 +92,50 @@ INSTANTIATE_TEST_SUITE_P(
                   {"client_id=developer-client-01&client_secret=developer-secret-01&grant_type=client_credentials&scope=nuvra"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(AuthCommand, AStillValidTokenMeansNoRequestButTheSettingsAreSaved) {
-    write_config();
-    cache_token({"cached", "r", 4'000'000'000, "password"});
-    RunResult result = nuvracli({"auth", "login", "-u", "bob", "-p", "other", "--server", "http://127.0.0.1:1"});
-    EXPECT_EQ(result.out, "Login successful. Token cached.\n");
-    EXPECT_EQ(result.status, 0);
-    EXPECT_TRUE(platform.requests().empty());
-    EXPECT_EQ(config_lines_without_secrets(read(config_file())),
-              (std::vector<std::string>{"server = \"http://127.0.0.1:1\"", "client_id = \"\"", "client_secret = \"\"",
-                                        "username = \"bob\"", "password = ENC", "grant_type = \"password\""}));
+// The options name a login that is made even while the cached token is valid, so its failure is
+// reported as without a token; the token stays and the settings stay saved.
+TEST_F(AuthCommand, ALoginThatFailsFailsAlsoWithAValidToken) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        std::string err_start;  // the rest is libcurl's
+        std::vector<std::string> bodies;
+        std::vector<std::string> config;
+    };
+    const std::string unreachable = "http://127.0.0.1:1";
+    const std::vector<Case> cases{
+        {"WrongPassword",
+         {"-u", "alice", "-p", "WRONG"},
+         "Error: Failed to parse login response, please check server URL\n"
+         "  Cause: error decoding response body\n"
+         "  Cause: missing field `access_token` at line 1 column 25\n",
+         {password_form("alice", "WRONG")},
+         {"server = \"" + platform.base_url() + "\"", "client_id = \"\"", "client_secret = \"\"",
+          "username = \"alice\"", "password = ENC", "grant_type = \"password\""}},
+        {"UnreachableServer",
+         {"--server", unreachable},
+         "Error: Failed to send login request\n  Cause: error sending request for url (" + unreachable +
+             "/idserver/core/connect/token)\n  Cause: ",
+         {},
+         {"server = \"" + unreachable + "\"", "client_id = \"\"", "client_secret = \"\"", "username = \"alice\"",
+          "password = ENC", "grant_type = \"password\""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_config();
+        ASSERT_EQ(nuvracli({"auth", "login"}).status, 0);
+        const std::string token = read(token_file());
+        platform.clear_requests();
+        std::vector<std::string> args{"auth", "login"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        RunResult result = nuvracli(args);
+        EXPECT_EQ(result.out, "");
+        EXPECT_TRUE(result.err.starts_with(c.err_start)) << result.err;
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(token_bodies(), c.bodies);
+        EXPECT_EQ(read(token_file()), token);
+        EXPECT_EQ(config_lines_without_secrets(read(config_file())), c.config);
+    }
 }
 
 TEST_F(AuthCommand, AnUnknownLoginModeFailsBeforeSavingOrSending) {
@@ -138,7 +173,7 @@ TEST_F(AuthCommand, AFailedLoginKeepsTheSavedSettingsAndReportsInEitherLanguage)
 }
 
 TEST_F(AuthCommand, AnUnreachableTokenEndpointIsASendingFailure) {
-    write(config_file(), "server = \"http://127.0.0.1:1\"\nclient_id = \"\"\nclient_secret = \"\"\n");
+    write(config_file(), config_text("http://127.0.0.1:1"));
     RunResult result = nuvracli({"--json", "auth", "login"}, kChinese);
     EXPECT_TRUE(result.err.starts_with("{\n  \"cause\": [\n    \"error sending request for url "
                                        "(http://127.0.0.1:1/idserver/core/connect/token)\",\n"))
@@ -193,7 +228,7 @@ TEST_F(AuthCommand, AProxyThatCannotBeUsedIsNamedWithoutItsCredentials) {
         "http://al%40ice:s3cr3tPw@127.0.0.1:99999",     // a port out of range
     };
     for (const Variable& variable : variables) {
-        write(config_file(), std::string("server = \"") + variable.server + "\"\nclient_id = \"\"\nclient_secret = \"\"\n");
+        write(config_file(), config_text(variable.server));
         for (const std::string& proxy : unusable) {
             for (const auto& [lang, json] : {std::pair{kEnglish, false}, std::pair{kChinese, true}}) {
                 SCOPED_TRACE(std::string(variable.name) + "=" + proxy + " " + lang);
@@ -226,7 +261,7 @@ TEST_F(AuthCommand, TheTokenEndpointOverTlsIsTrustedOnlyWithItsCertificate) {
     fake::FakePlatform secure(fake::Scheme::https);
     ASSERT_TRUE(secure.running()) << secure.start_error();
     secure.tokens().add_account("alice", "pw");
-    write(config_file(), "server = \"" + secure.base_url() + "\"\nclient_id = \"\"\nclient_secret = \"\"\n");
+    write(config_file(), config_text(secure.base_url()));
     RunResult untrusted = nuvracli({"auth", "login", "-u", "alice", "-p", "pw"});
     EXPECT_TRUE(untrusted.err.starts_with("Error: Failed to send login request\n  Cause: error sending request for url (" +
                                           secure.base_url() + "/idserver/core/connect/token)\n  Cause: "))

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "api/auth.h"
+#include "e2e/config_text.h"
 #include "e2e/platform_cli.h"
 #include "e2e/token_forms.h"
 #include "fake_platform/test_certificate.h"
@@ -111,8 +112,7 @@ TEST_F(LoginRedirect, FromHttpsToHttpIsRefused) {
     const std::string from = secure.base_url() + std::string(kTokenPath);
     const std::string to = elsewhere_url(kTokenPath);
     secure.on("POST", kTokenPath, Reply::redirect(to, 307));
-    write(config_file(), "server = \"" + secure.base_url() +
-                             "\"\nclient_id = \"\"\nclient_secret = \"\"\nusername = \"alice\"\npassword = \"pw\"\n");
+    write(config_file(), config_text(secure.base_url(), "username = \"alice\"\npassword = \"pw\"\n"));
     const std::string refusal = "redirect from " + from + " to " + to + kRefusalReason;
     struct Case {
         const char* lang;
@@ -156,8 +156,7 @@ TEST_F(LoginRedirect, FromHttpsToHttpIsRefusedAfterAnHttpsHop) {
     const std::string hop = secure.base_url() + "/hop";
     const std::string to = elsewhere_url(kTokenPath);
     secure.on("POST", "/hop", Reply::redirect(to, 307));
-    write(config_file(), "server = \"" + secure.base_url() +
-                             "\"\nclient_id = \"\"\nclient_secret = \"\"\nusername = \"alice\"\npassword = \"pw\"\n");
+    write(config_file(), config_text(secure.base_url(), "username = \"alice\"\npassword = \"pw\"\n"));
     const std::string refresh_form =
         fmt::format("{}&grant_type=refresh_token&refresh_token=ref&{}", kPasswordPair, kLongScope);
     struct Case {

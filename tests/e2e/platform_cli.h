@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "config/temporary_home.h"
+#include "e2e/config_text.h"
 #include "e2e/harness.h"
 #include "fake_platform/fake_platform.h"
 
@@ -46,7 +47,7 @@ protected:
 
     // A config.toml for the fake platform; `extra` lines follow the required ones.
     void write_config(const std::string& extra = "grant_type = \"user\"\nusername = \"alice\"\npassword = \"pw\"\n") const {
-        write(config_file(), "server = \"" + platform.base_url() + "\"\nclient_id = \"\"\nclient_secret = \"\"\n" + extra);
+        write(config_file(), config_text(platform.base_url(), extra));
     }
 
     fake::FakePlatform platform;

@@ -76,6 +76,11 @@ void TokenIssuer::set_issue_refresh_tokens(bool issue) {
     issue_refresh_tokens_ = issue;
 }
 
+void TokenIssuer::set_token_prefix(std::string prefix) {
+    std::lock_guard lock(mutex_);
+    token_prefix_ = std::move(prefix);
+}
+
 void TokenIssuer::accept_access_token(std::string token) {
     std::lock_guard lock(mutex_);
     access_tokens_.insert(std::move(token));
@@ -146,12 +151,12 @@ Reply TokenIssuer::grant_refresh(const Form& form) {
 
 Reply TokenIssuer::issue(const std::string& client_id, bool with_refresh_token) {
     const int serial = next_serial_++;
-    std::string access = fmt::format("tok-{}", serial);
+    std::string access = fmt::format("{}tok-{}", token_prefix_, serial);
     access_tokens_.insert(access);
     last_access_token_ = access;
     std::string refresh_member;
     if (with_refresh_token) {
-        std::string refresh = fmt::format("ref-{}", serial);
+        std::string refresh = fmt::format("{}ref-{}", token_prefix_, serial);
         refresh_tokens_.insert_or_assign(refresh, client_id);
         refresh_member = fmt::format(R"(,"refresh_token":"{}")", refresh);
     }

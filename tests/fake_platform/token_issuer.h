@@ -40,6 +40,9 @@ public:
     // Whether the password and refresh grants hand out a refresh token (on by default;
     // client_credentials never does).
     void set_issue_refresh_tokens(bool issue);
+    // Put before the names of the tokens issued from now on ("tok-1" and "ref-1" by default), so
+    // that two platforms of one test hand out tokens of their own.
+    void set_token_prefix(std::string prefix);
 
     // Tokens a test plants, for example with a token.json it writes itself.
     void accept_access_token(std::string token);
@@ -66,6 +69,7 @@ private:
     std::map<std::string, std::string, std::less<>> accounts_;
     std::int64_t expires_in_ = 3600;
     bool issue_refresh_tokens_ = true;
+    std::string token_prefix_;
     int next_serial_ = 1;
     std::set<std::string, std::less<>> access_tokens_;
     std::optional<std::string> last_access_token_;
