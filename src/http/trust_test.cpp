@@ -2,6 +2,8 @@
 
 #include <openssl/x509_vfy.h>
 
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
