@@ -15,6 +15,7 @@
 #include "http/redirect.h"
 #include "http/runtime.h"
 #include "http/text_pieces.h"
+#include "http/trust.h"
 #include "http/url.h"
 
 namespace nuvracli::http {
@@ -181,15 +182,15 @@ HeaderList header_list(const CurlApi& curl, const Request& request) {
     return HeaderList(list, curl.slist_free_all);
 }
 
-void set_connection_options(Options& options, const ClientSettings& settings, const Url& url, long timeout_ms) {
+void set_connection_options(Options& options, const ClientSettings& settings, const Url& url, long timeout_ms,
+                            TrustAnchors anchors) {
     options.set(CURLOPT_NOSIGNAL, 1L);
     options.set(CURLOPT_TIMEOUT_MS, timeout_ms);
     options.set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
     options.set(CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
     options.set(CURLOPT_SSL_VERIFYPEER, 1L);
     options.set(CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!settings.ca_file.empty()) options.set(CURLOPT_CAINFO, settings.ca_file.c_str());
-    if (!settings.ca_dir.empty()) options.set(CURLOPT_CAPATH, settings.ca_dir.c_str());
+    for (const CaOption& ca : ca_options(settings, anchors)) options.set(ca.option, ca.value);
     options.set(CURLOPT_PROTOCOLS_STR, "http,https");
     options.set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     options.set(CURLOPT_FOLLOWLOCATION, 0L);
@@ -214,10 +215,10 @@ void set_method_and_body(Options& options, const Request& request) {
 }
 
 // Everything curl needs for one exchange; the first option that fails is the result.
-CURLcode configure(const CurlApi& curl, CURL* handle, const ClientSettings& settings, const Request& request,
-                   const Url& url, long timeout_ms, curl_slist* headers, Transfer& transfer) {
+CURLcode configure(const CurlApi& curl, CURL* handle, const ClientSettings& settings, TrustAnchors anchors,
+                   const Request& request, const Url& url, long timeout_ms, curl_slist* headers, Transfer& transfer) {
     Options options(curl, handle);
-    set_connection_options(options, settings, url, timeout_ms);
+    set_connection_options(options, settings, url, timeout_ms, anchors);
     options.set(CURLOPT_URL, url.text.c_str());
     options.set(CURLOPT_HTTPHEADER, headers);
     set_method_and_body(options, request);
@@ -258,21 +259,36 @@ Result<Exchange> answer_of(const CurlApi& curl, CURL* handle, CURLcode code, Tra
     return result;
 }
 
-// One request to one URL, without following a redirect. The handle is reset first, which
-// keeps its connections, DNS and TLS session caches but no option of the last request.
-Result<Exchange> exchange(const CurlApi& curl, CURL* handle, const ClientSettings& settings, const Request& request,
-                          const Url& url, Clock::time_point deadline) {
+// One request to one URL, verified against `anchors`, without following a redirect. The handle
+// is reset first, which keeps its connections, DNS and TLS session caches but no option of the
+// last request.
+Result<Exchange> exchange_trusting(const CurlApi& curl, CURL* handle, const ClientSettings& settings,
+                                   TrustAnchors anchors, const Request& request, const Url& url,
+                                   Clock::time_point deadline) {
     auto remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     if (remaining.count() <= 0) return std::unexpected(sending_error(url.text, "operation timed out"));
     HeaderList headers = header_list(curl, request);
     if (!headers) return std::unexpected(sending_error(url.text, "out of memory"));
     Transfer transfer(request.body_use);
     curl.easy_reset(handle);
-    CURLcode code = configure(curl, handle, settings, request, url, static_cast<long>(remaining.count()),
+    CURLcode code = configure(curl, handle, settings, anchors, request, url, static_cast<long>(remaining.count()),
                               headers.get(), transfer);
     if (code != CURLE_OK) return std::unexpected(sending_error(url.text, curl.easy_strerror(code)));
     code = curl.easy_perform(handle);
     return answer_of(curl, handle, code, transfer, url);
+}
+
+// One request to one URL, without following a redirect: verified against the hashed directory
+// alone where there is one (trust.h), and made once more against the configured anchors when the
+// directory held no issuer. Verification comes before any byte of the request, so nothing has been
+// sent twice; the second try has what is left of the deadline.
+Result<Exchange> exchange(const CurlApi& curl, CURL* handle, const ClientSettings& settings, const Request& request,
+                          const Url& url, Clock::time_point deadline) {
+    curl.easy_reset(handle);
+    const TrustAnchors first = first_anchors(settings, builtin_trust(curl, handle));
+    auto answer = exchange_trusting(curl, handle, settings, first, request, url, deadline);
+    if (answer || first == TrustAnchors::Configured || !transfer_found_no_issuer(curl, handle)) return answer;
+    return exchange_trusting(curl, handle, settings, TrustAnchors::Configured, request, url, deadline);
 }
 
 }  // namespace

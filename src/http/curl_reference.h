@@ -32,8 +32,14 @@ struct ReferenceTransfer {
     std::string error;              // libcurl's text for the failure; empty when it succeeded
 };
 
+// The trust anchors of a reference transfer; an empty one keeps libcurl's built-in default.
+struct ReferenceTrust {
+    std::string ca_file;
+    std::string ca_dir;
+};
+
 // A plain GET of `url`, made with libcurl directly; the body is dropped.
-inline ReferenceTransfer reference_get(const std::string& url) {
+inline ReferenceTransfer reference_get(const std::string& url, const ReferenceTrust& trust = {}) {
     const CurlApi& api = curl();
     struct State {
         const CurlApi& api;
@@ -57,6 +63,8 @@ inline ReferenceTransfer reference_get(const std::string& url) {
     api.easy_setopt(handle.get(), CURLOPT_NOSIGNAL, 1L);
     api.easy_setopt(handle.get(), CURLOPT_TIMEOUT, 10L);
     api.easy_setopt(handle.get(), CURLOPT_PROXY, "");
+    if (!trust.ca_file.empty()) api.easy_setopt(handle.get(), CURLOPT_CAINFO, trust.ca_file.c_str());
+    if (!trust.ca_dir.empty()) api.easy_setopt(handle.get(), CURLOPT_CAPATH, trust.ca_dir.c_str());
     api.easy_setopt(handle.get(), CURLOPT_ERRORBUFFER, error);
     api.easy_setopt(handle.get(), CURLOPT_HEADERFUNCTION, on_header);
     api.easy_setopt(handle.get(), CURLOPT_HEADERDATA, &state);

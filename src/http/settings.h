@@ -38,8 +38,9 @@ ProxySettings proxy_settings_from(const EnvLookup& getenv);
 struct ClientSettings {
     std::chrono::milliseconds timeout = kRequestTimeout;
     ProxySettings proxies{};
-    std::string ca_file{};  // SSL_CERT_FILE: a bundle of trusted certificates; empty: curl's default
-    std::string ca_dir{};   // SSL_CERT_DIR: a hashed certificate directory; empty: curl's default
+    // libcurl reads neither variable itself; OpenSSL's programs take them in place of its defaults.
+    std::string ca_file{};  // SSL_CERT_FILE: a bundle of trusted certificates; empty: libcurl's built-in one
+    std::string ca_dir{};   // SSL_CERT_DIR: a hashed certificate directory; empty: libcurl's built-in one
 };
 
 // The settings for this process, from its environment.

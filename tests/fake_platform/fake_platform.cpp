@@ -68,13 +68,24 @@ std::string_view RecordedRequest::query() const {
 
 FakePlatform::FakePlatform(Scheme scheme, int port) : scheme_(scheme) {
     ignore_sigpipe_once();
-    start(port);
+    const auto* own = scheme == Scheme::https ? &test_certificate() : nullptr;
+    if (own != nullptr && !*own) {
+        start_error_ = own->error();
+    } else {
+        start(port, own != nullptr ? &**own : nullptr);
+    }
+    if (!running()) std::fprintf(stderr, "fake platform: %s\n", start_error_.c_str());
+}
+
+FakePlatform::FakePlatform(const TestCertificate& served) : scheme_(Scheme::https) {
+    ignore_sigpipe_once();
+    start(0, &served);
     if (!running()) std::fprintf(stderr, "fake platform: %s\n", start_error_.c_str());
 }
 
 // The clients reach the server through the front door, which serves TLS for https and keeps
 // each request's head as it came.
-void FakePlatform::start(int port) {
+void FakePlatform::start(int port, const TestCertificate* served) {
     server_ = std::make_unique<httplib::Server>();
     // Idle keep-alive connections hold the destructor up to this long.
     server_->set_keep_alive_timeout(1);
@@ -89,7 +100,7 @@ void FakePlatform::start(int port) {
         start_error_ = "cannot listen on 127.0.0.1";
         return;
     }
-    front_ = std::make_unique<FrontDoor>(port, server_port, scheme_ == Scheme::https);
+    front_ = std::make_unique<FrontDoor>(port, server_port, served);
     if (!front_->start_error().empty()) {
         start_error_ = front_->start_error();
         return;
@@ -119,6 +130,8 @@ FakePlatform::~FakePlatform() {
 std::string FakePlatform::url_with_host(std::string_view host) const {
     return fmt::format("{}://{}:{}", scheme_ == Scheme::https ? "https" : "http", host, port_);
 }
+
+int FakePlatform::connections() const { return front_ ? front_->connections() : 0; }
 
 void FakePlatform::on(std::string_view method, std::string_view target, Reply reply) {
     on(method, target, [reply = std::move(reply)](const RecordedRequest&) { return reply; });

@@ -26,6 +26,7 @@
 
 #include "fake_platform/header_list.h"
 #include "fake_platform/reply.h"
+#include "fake_platform/test_certificate.h"
 #include "fake_platform/token_issuer.h"
 
 namespace httplib {
@@ -56,8 +57,11 @@ enum class Scheme { http, https };
 
 class FakePlatform {
 public:
-    // Port 0 takes any free port. HTTPS serves the process's test certificate.
+    // Port 0 takes any free port. HTTPS serves the process's self-signed test certificate.
     explicit FakePlatform(Scheme scheme = Scheme::http, int port = 0);
+    // HTTPS on any free port with `served` (which must outlive the platform), e.g. one of the
+    // test authority's certificates.
+    explicit FakePlatform(const TestCertificate& served);
     ~FakePlatform();
     FakePlatform(const FakePlatform&) = delete;
     FakePlatform& operator=(const FakePlatform&) = delete;
@@ -70,6 +74,8 @@ public:
     std::string base_url() const { return url_with_host("127.0.0.1"); }
     // The same server under another host name, e.g. "localhost".
     std::string url_with_host(std::string_view host) const;
+    // How many connections clients have opened to it (over TLS, whether the handshake succeeded).
+    int connections() const;
 
     // Computes the fixed answer of a route from the request, for answers that depend on
     // what was asked. It runs on the server's thread.
@@ -105,7 +111,7 @@ private:
         Responder fixed;
     };
 
-    void start(int port);
+    void start(int port, const TestCertificate* served);
     void handle(const httplib::Request& request, httplib::Response& response);
     Reply choose_reply(const RecordedRequest& request);
     std::optional<Reply> take_programmed(const RecordedRequest& request);

@@ -7,22 +7,16 @@
 
 #include "fake_platform/client_end.h"
 #include "fake_platform/request_stream.h"
-#include "fake_platform/test_certificate.h"
 #include "fake_platform/two_way_copy.h"
 
 namespace nuvracli::fake {
 namespace {
 
-SSL_CTX* tls_context(std::string& error) {
-    const auto& certificate = test_certificate();
-    if (!certificate) {
-        error = certificate.error();
-        return nullptr;
-    }
+SSL_CTX* tls_context(const TestCertificate& certificate, std::string& error) {
     SSL_CTX* context = SSL_CTX_new(TLS_server_method());
     if (context == nullptr || SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION) != 1 ||
-        SSL_CTX_use_certificate_chain_file(context, certificate->cert_path.c_str()) != 1 ||
-        SSL_CTX_use_PrivateKey_file(context, certificate->key_path.c_str(), SSL_FILETYPE_PEM) != 1) {
+        SSL_CTX_use_certificate_chain_file(context, certificate.cert_path.c_str()) != 1 ||
+        SSL_CTX_use_PrivateKey_file(context, certificate.key_path.c_str(), SSL_FILETYPE_PEM) != 1) {
         SSL_CTX_free(context);
         error = "the TLS server does not accept the test certificate";
         return nullptr;
@@ -41,8 +35,8 @@ int local_port(int fd) {
 
 }  // namespace
 
-FrontDoor::FrontDoor(int port, int server_port, bool tls) : server_port_(server_port) {
-    if (tls && (tls_ = tls_context(start_error_)) == nullptr) return;
+FrontDoor::FrontDoor(int port, int server_port, const TestCertificate* tls) : server_port_(server_port) {
+    if (tls != nullptr && (tls_ = tls_context(*tls, start_error_)) == nullptr) return;
     Listener listener = listen_on_loopback(port);
     if (!listener.error.empty()) {
         start_error_ = listener.error;
@@ -71,7 +65,10 @@ std::optional<RequestHead> FrontDoor::take_head(int peer_port) {
 
 void FrontDoor::accept_loop() {
     accept_each(listener_.fd(), stopping_,
-                [this](int client) { connections_.start([this, client] { serve(client); }); });
+                [this](int client) {
+                    ++connections_accepted_;
+                    connections_.start([this, client] { serve(client); });
+                });
 }
 
 // The bytes pass both ways; a request's head is kept before its bytes go on, so that the server

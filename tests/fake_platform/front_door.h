@@ -16,6 +16,7 @@
 #include "fake_platform/connection_threads.h"
 #include "fake_platform/loopback_socket.h"
 #include "fake_platform/request_head.h"
+#include "fake_platform/test_certificate.h"
 
 struct ssl_ctx_st;
 
@@ -23,9 +24,9 @@ namespace nuvracli::fake {
 
 class FrontDoor {
 public:
-    // Listens at `port` (0: any free one) and passes connections on to `server_port`; `tls`
-    // serves the test certificate.
-    FrontDoor(int port, int server_port, bool tls);
+    // Listens at `port` (0: any free one) and passes connections on to `server_port`; with a
+    // certificate (which must outlive the door), over TLS.
+    FrontDoor(int port, int server_port, const TestCertificate* tls);
     ~FrontDoor();
     FrontDoor(const FrontDoor&) = delete;
     FrontDoor& operator=(const FrontDoor&) = delete;
@@ -33,6 +34,9 @@ public:
     // Empty when it listens.
     const std::string& start_error() const { return start_error_; }
     int port() const { return port_; }
+
+    // How many connections it has accepted, whether their TLS handshake succeeded or not.
+    int connections() const { return connections_accepted_; }
 
     // The head of the next request that came over the connection the server sees coming from
     // `peer_port`.
@@ -48,6 +52,7 @@ private:
     int port_ = 0;
     std::string start_error_;
     std::atomic<bool> stopping_ = false;
+    std::atomic<int> connections_accepted_ = 0;
     std::thread acceptor_;
 
     std::mutex mutex_;

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -21,6 +22,14 @@ sockaddr_in loopback_address(int port) {
     address.sin_port = htons(static_cast<uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     return address;
+}
+
+// Each write goes out at once. Under Nagle's algorithm a small write waits for the peer to
+// acknowledge the one before it, which a client that waits for the rest of an answer delays by
+// some 40 ms: the servers' timings would measure that, not the client.
+void send_without_delay(int fd) {
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
 }  // namespace
@@ -60,6 +69,7 @@ Socket connect_to_loopback(int port) {
     if (socket.fd() >= 0 && ::connect(socket.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         return Socket();
     }
+    if (socket.fd() >= 0) send_without_delay(socket.fd());
     return socket;
 }
 
@@ -87,6 +97,7 @@ void accept_each(int listener, const std::atomic<bool>& stopping, const std::fun
     while (wait_readable(listener, stopping)) {
         const int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (client >= 0) {
+            send_without_delay(client);
             take(client);
         } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

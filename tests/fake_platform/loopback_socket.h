@@ -1,4 +1,5 @@
-// Plain sockets on the loopback interface, for the servers of the tests.
+// Plain sockets on the loopback interface, for the servers of the tests. Connected sockets send
+// without delay (TCP_NODELAY).
 #pragma once
 
 #include <atomic>
